@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/util.h"
+
+// The sound mixer: samples on free channels, one music track with fades, caches by path.
+class Audio final {
+public:
+    struct Config {
+        int frequency = 22050;
+        int channels = 2;
+        int chunk_size = 1024;
+        std::uint16_t format = 0x8010;  // signed 16-bit little-endian
+        int fade_ms = 500;
+    };
+
+    explicit Audio(const Config& config);
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    void play_sample(const std::string& name);
+    // Plays one of count numbered variants: step.wav with 3 gives step0.wav, step1.wav or step2.wav.
+    void play_random_sample(std::string name, int count);
+    void play_music(const std::string& name, bool loop);
+    void stop_music();
+    void stop_samples();
+    // level from 0 to 10.
+    void music_volume(int level);
+    bool music_playing() const;
+
+    Mix_Chunk* load_chunk(const std::string& name);
+    _Mix_Music* load_music(const std::string& name);
+
+    Config config;
+    // Keyed by "content/" and the file name; null marks a file that failed to load.
+    std::map<std::string, SdlPtr<Mix_Chunk>> samples;
+    std::map<std::string, SdlPtr<_Mix_Music>> music;
+    std::string current_track;
+    // Told the name of every sample played; lets tests and tools listen in.
+    std::function<void(const std::string&)> on_sample;
+};

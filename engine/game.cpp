@@ -1,0 +1,95 @@
+#include "engine/game.h"
+
+namespace {
+
+Game::Config make_config(const std::string& title, int width, int height) {
+    Game::Config config;
+    config.title = title;
+    config.width = width;
+    config.height = height;
+    return config;
+}
+
+}  // namespace
+
+Game::Game(const Config& config) : config(config) { init(); }
+
+Game::Game(const std::string& title, int width, int height)
+    : Game(make_config(title, width, height)) {}
+
+Game::~Game() {
+    last_track.clear();
+    audio.reset();
+    graphics.reset();
+    screen.reset();
+    SDL_Quit();
+}
+
+void Game::init() {
+    SDL_Init(SDL_INIT_EVERYTHING);
+    // Controllers keep reporting while the window is not focused.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    input.init();
+}
+
+void Game::bind_key(SDL_Scancode key, Input::Button button) { input.bind_key(key, button); }
+
+void Game::bind_pad(SDL_GameControllerButton pad_button, Input::Button button) {
+    input.bind_pad(pad_button, button);
+}
+
+void Game::bind_axis(int axis, Input::Button negative, Input::Button positive) {
+    input.bind_axis(axis, negative, positive);
+}
+
+void Game::loop(Screen* first) {
+    start(first);
+    while (step()) {
+    }
+}
+
+void Game::start(Screen* first) {
+    graphics.reset();
+    graphics = std::make_unique<Graphics>(config);
+    audio.reset();
+    audio = std::make_unique<Audio>(config);
+    last_ticks = ticks();
+    set_screen(first);
+}
+
+bool Game::step() {
+    if (!input.process()) {
+        return false;
+    }
+    const std::uint32_t now = ticks();
+    // Unsigned difference: a wrap of the tick counter still gives the right frame time.
+    const std::uint32_t elapsed = now - last_ticks;
+    if (input.is_pressed(Input::Button::FullScreen)) {
+        graphics->toggle_fullscreen();
+    }
+    screen->count_frame(elapsed);
+    if (screen->update(input, *audio, elapsed)) {
+        graphics->clear();
+        screen->draw(*graphics);
+        graphics->flip();
+    } else {
+        set_screen(screen->next_screen());
+    }
+    last_ticks = now;
+    return screen != nullptr;
+}
+
+void Game::set_screen(Screen* next) {
+    screen.reset(next);
+    if (!next) {
+        return;
+    }
+    const std::string track = screen->get_music_track();
+    if (track.empty()) {
+        audio->stop_music();
+    } else if (track != last_track) {
+        last_track = track;
+        audio->play_music(track, true);
+    }
+    screen->loader(*graphics);
+}

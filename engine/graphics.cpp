@@ -1,0 +1,259 @@
+#include "engine/graphics.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr Uint32 kWindowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+
+// Rounds to the nearest integer with halves away from zero.
+int rnd(float value) { return static_cast<int>(std::lround(value)); }
+
+}  // namespace
+
+Graphics::Graphics(const Config& config) : config(config) {
+    Uint32 flags = kWindowFlags;
+    if (config.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window.reset(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, config.width * config.scale,
+                                  config.height * config.scale, flags));
+    Uint32 renderer_flags = SDL_RENDERER_ACCELERATED;
+    if (config.vsync) {
+        renderer_flags |= SDL_RENDERER_PRESENTVSYNC;
+    }
+    renderer.reset(SDL_CreateRenderer(window.get(), -1, renderer_flags));
+    if (!config.fullscreen) {
+        set_window_size();
+    }
+    // Set after the renderer exists and before any texture, so every texture scales crisply.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_RenderSetLogicalSize(renderer.get(), config.width, config.height);
+    SDL_RenderSetIntegerScale(renderer.get(), config.integer_scale ? SDL_TRUE : SDL_FALSE);
+    SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
+}
+
+Graphics::~Graphics() {
+    textures.clear();
+    renderer.reset();
+    window.reset();
+}
+
+void Graphics::clear() { clear(0x000000FF); }
+
+void Graphics::clear(unsigned int color) {
+    set_color(color);
+    SDL_RenderClear(renderer.get());
+}
+
+void Graphics::flip() { SDL_RenderPresent(renderer.get()); }
+
+void Graphics::toggle_fullscreen() {
+    config.fullscreen = !config.fullscreen;
+    SDL_SetWindowFullscreen(window.get(), config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!config.fullscreen) {
+        set_window_size();
+    }
+}
+
+void Graphics::set_window_size() {
+    SDL_SetWindowSize(window.get(), config.width * config.scale, config.height * config.scale);
+    SDL_SetWindowMinimumSize(window.get(), config.width, config.height);
+}
+
+void Graphics::draw_rect(Point a, Point b, unsigned int color, bool fill) {
+    set_color(color);
+    const Rect rect{a.x, a.y, b.x - a.x, b.y - a.y};
+    if (fill) {
+        SDL_RenderFillRect(renderer.get(), &rect);
+    } else {
+        SDL_RenderDrawRect(renderer.get(), &rect);
+    }
+}
+
+void Graphics::set_color(unsigned int color) {
+    SDL_SetRenderDrawColor(renderer.get(), static_cast<Uint8>(color >> 24),
+                           static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8),
+                           static_cast<Uint8>(color));
+}
+
+void Graphics::draw_pixel(Point p, unsigned int color) {
+    set_color(color);
+    SDL_RenderDrawPoint(renderer.get(), p.x, p.y);
+}
+
+void Graphics::draw_line(Point a, Point b, unsigned int color) {
+    set_color(color);
+    draw_line_prim(a, b);
+}
+
+void Graphics::draw_line_prim(Point a, Point b) {
+    const int dx = a.x - b.x;
+    const int dy = a.y - b.y;
+    if (std::abs(dx) > std::abs(dy)) {
+        const Point l = a.x <= b.x ? a : b;
+        const Point r = a.x <= b.x ? b : a;
+        const float slope = static_cast<float>(r.y - l.y) / static_cast<float>(r.x - l.x);
+        for (int i = 0; i <= r.x - l.x; ++i) {
+            // One multiplication per point: repeated addition would drift.
+            const float y = static_cast<float>(i) * slope + static_cast<float>(l.y);
+            SDL_RenderDrawPoint(renderer.get(), l.x + i, rnd(y));
+        }
+        return;
+    }
+    if (dy == 0) {
+        SDL_RenderDrawPoint(renderer.get(), a.x, a.y);
+        return;
+    }
+    const Point t = a.y <= b.y ? a : b;
+    const Point e = a.y <= b.y ? b : a;
+    const float slope = static_cast<float>(e.x - t.x) / static_cast<float>(e.y - t.y);
+    for (int i = 0; i <= e.y - t.y; ++i) {
+        const float x = static_cast<float>(i) * slope + static_cast<float>(t.x);
+        SDL_RenderDrawPoint(renderer.get(), rnd(x), t.y + i);
+    }
+}
+
+void Graphics::draw_circle(Point center, int radius, unsigned int color, bool fill) {
+    set_color(color);
+    if (radius < 0) {
+        return;
+    }
+    const int cx = center.x;
+    const int cy = center.y;
+    int a = 0;
+    int b = radius;
+    int e = 0;
+    while (a <= b) {
+        if (fill) {
+            SDL_RenderDrawLine(renderer.get(), cx - b, cy + a, cx + b, cy + a);
+            SDL_RenderDrawLine(renderer.get(), cx - a, cy + b, cx + a, cy + b);
+            SDL_RenderDrawLine(renderer.get(), cx - b, cy - a, cx + b, cy - a);
+            SDL_RenderDrawLine(renderer.get(), cx - a, cy - b, cx + a, cy - b);
+        } else {
+            const SDL_Point points[8] = {{cx + b, cy + a}, {cx + a, cy + b}, {cx - a, cy + b},
+                                         {cx - b, cy + a}, {cx - b, cy - a}, {cx - a, cy - b},
+                                         {cx + a, cy - b}, {cx + b, cy - a}};
+            SDL_RenderDrawPoints(renderer.get(), points, 8);
+        }
+        a = a + 1;
+        e = e + 2 * a + 1;
+        if (e >= b) {
+            b = b - 1;
+            e = e + 1 - 2 * b;
+        }
+    }
+}
+
+void Graphics::draw_triangle_top(Point p1, Point p2, Point p3) {
+    if (p1.y > p2.y) {
+        return;
+    }
+    const float slope1 = static_cast<float>(p2.x - p1.x) / static_cast<float>(p2.y - p1.y);
+    const float slope2 = static_cast<float>(p3.x - p1.x) / static_cast<float>(p3.y - p1.y);
+    float xa = static_cast<float>(p1.x);
+    float xb = static_cast<float>(p1.x);
+    for (int y = p1.y; y <= p2.y; ++y) {
+        draw_line_prim({rnd(xa), y}, {rnd(xb), y});
+        xa += slope1;
+        xb += slope2;
+    }
+}
+
+void Graphics::draw_triangle_bottom(Point p1, Point p2, Point p3) {
+    if (p2.y >= p3.y) {
+        return;
+    }
+    const float slope1 = static_cast<float>(p3.x - p2.x) / static_cast<float>(p3.y - p2.y);
+    const float slope2 = static_cast<float>(p3.x - p1.x) / static_cast<float>(p3.y - p1.y);
+    float xa = static_cast<float>(p3.x);
+    float xb = static_cast<float>(p3.x);
+    for (int y = p3.y; y > p2.y; --y) {
+        draw_line_prim({rnd(xa), y}, {rnd(xb), y});
+        xa -= slope1;
+        xb -= slope2;
+    }
+}
+
+void Graphics::draw_triangle(Point p1, Point p2, Point p3, unsigned int color, bool fill) {
+    set_color(color);
+    if (!fill) {
+        draw_line_prim(p1, p2);
+        draw_line_prim(p2, p3);
+        draw_line_prim(p3, p1);
+        return;
+    }
+    Point v[3] = {p1, p2, p3};
+    std::stable_sort(v, v + 3, [](const Point& l, const Point& r) { return l.y < r.y; });
+    const Point p = v[0];
+    const Point q = v[1];
+    const Point s = v[2];
+    if (q.y == s.y) {
+        draw_triangle_top(p, q, s);
+    } else if (p.y == q.y) {
+        draw_triangle_bottom(p, q, s);
+    } else {
+        const Point d{p.x + ((s.x - p.x) * (q.y - p.y)) / (s.y - p.y), q.y};
+        draw_triangle_top(p, q, d);
+        draw_triangle_bottom(q, d, s);
+    }
+}
+
+SDL_Texture* Graphics::load_image(const std::string& file) {
+    if (!last_file.empty() && file == last_file) {
+        return last_texture;
+    }
+    const std::string key = "content/" + file;
+    auto found = textures.find(key);
+    SDL_Texture* texture = nullptr;
+    if (found != textures.end()) {
+        texture = found->second.get();
+    } else {
+        SdlPtr<SDL_Surface> surface(IMG_Load(key.c_str()));
+        if (!surface) {
+            std::fprintf(stderr, "Unable to load %s: %s\n", file.c_str(), SDL_GetError());
+        }
+        // Also for a failed load: the null texture remembers the file as missing.
+        SdlPtr<SDL_Texture> created(
+            surface ? SDL_CreateTextureFromSurface(renderer.get(), surface.get()) : nullptr);
+        texture = created.get();
+        textures.emplace(key, std::move(created));
+    }
+    last_file = file;
+    last_texture = texture;
+    return texture;
+}
+
+void Graphics::blit(const std::string& file) {
+    SDL_RenderCopy(renderer.get(), load_image(file), nullptr, nullptr);
+}
+
+void Graphics::blit(const std::string& file, Rect source, Rect dest) {
+    SDL_RenderCopy(renderer.get(), load_image(file), &source, &dest);
+}
+
+void Graphics::blit_flip(const std::string& file, Rect source, Rect dest, bool flip_horizontal,
+                         bool flip_vertical) {
+    int flip = SDL_FLIP_NONE;
+    if (flip_horizontal) {
+        flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (flip_vertical) {
+        flip |= SDL_FLIP_VERTICAL;
+    }
+    SDL_RenderCopyEx(renderer.get(), load_image(file), &source, &dest, 0.0, nullptr,
+                     static_cast<SDL_RendererFlip>(flip));
+}
+
+void Graphics::blit_rot(const std::string& file, Rect source, Rect dest, float angle,
+                        Point center) {
+    const double degrees = static_cast<double>(180.0f * angle) / 3.141592653589793;
+    SDL_RenderCopyEx(renderer.get(), load_image(file), &source, &dest, degrees, &center,
+                     SDL_FLIP_NONE);
+}

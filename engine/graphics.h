@@ -1,0 +1,74 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/util.h"
+
+// The window and its 2-D renderer at a fixed logical resolution, with a cache of images.
+class Graphics final {
+public:
+    struct Config {
+        bool fullscreen = true;
+        bool vsync = true;
+        bool integer_scale = true;
+        int scale = 1;
+        std::string title;
+        int width = 0;
+        int height = 0;
+    };
+
+    // Laid out like the renderer's own point and rectangle, so they are handed on unchanged.
+    using Point = SDL_Point;
+    using Rect = SDL_Rect;
+
+    explicit Graphics(const Config& config);
+    ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+
+    void clear();
+    void clear(unsigned int color);
+    void flip();
+    void toggle_fullscreen();
+    void set_window_size();
+    int width() const { return config.width; }
+    int height() const { return config.height; }
+
+    // Rectangle from corner a to the exclusive corner b.
+    void draw_rect(Point a, Point b, unsigned int color, bool fill);
+
+    // Colour primitives rasterised by the engine itself.
+    void set_color(unsigned int color);
+    void draw_pixel(Point p, unsigned int color);
+    void draw_line(Point a, Point b, unsigned int color);
+    void draw_line_prim(Point a, Point b);
+    void draw_circle(Point center, int radius, unsigned int color, bool fill);
+    void draw_triangle(Point p1, Point p2, Point p3, unsigned int color, bool fill);
+    void draw_triangle_top(Point p1, Point p2, Point p3);
+    void draw_triangle_bottom(Point p1, Point p2, Point p3);
+
+    // The cached texture of a content file, loaded on first use; null if it cannot be loaded.
+    SDL_Texture* load_image(const std::string& file);
+    void blit(const std::string& file);
+    void blit(const std::string& file, Rect source, Rect dest);
+    void blit_flip(const std::string& file, Rect source, Rect dest, bool flip_horizontal,
+                   bool flip_vertical);
+    void blit_rot(const std::string& file, Rect source, Rect dest, float angle, Point center);
+
+    SDL_Window* sdl_window() const { return window.get(); }
+    SDL_Renderer* sdl_renderer() const { return renderer.get(); }
+
+    Config config;
+    // Keyed by "content/" and the file name; a null texture marks a file that failed to load.
+    std::unordered_map<std::string, SdlPtr<SDL_Texture>> textures;
+
+private:
+    SdlPtr<SDL_Window> window;
+    SdlPtr<SDL_Renderer> renderer;
+    // The last file looked up: consecutive blits of one sheet skip building and hashing a key.
+    std::string last_file;
+    SDL_Texture* last_texture = nullptr;
+};

@@ -1,0 +1,208 @@
+#include "engine/input.h"
+
+const std::unordered_map<int, Input::Button> Input::kDefaultKeyBinds = {
+    {SDL_SCANCODE_UP, Button::Up},        {SDL_SCANCODE_W, Button::Up},
+    {SDL_SCANCODE_A, Button::Left},       {SDL_SCANCODE_LEFT, Button::Left},
+    {SDL_SCANCODE_S, Button::Down},       {SDL_SCANCODE_DOWN, Button::Down},
+    {SDL_SCANCODE_D, Button::Right},      {SDL_SCANCODE_RIGHT, Button::Right},
+    {SDL_SCANCODE_SPACE, Button::A},      {SDL_SCANCODE_Z, Button::A},
+    {SDL_SCANCODE_KP_2, Button::A},       {SDL_SCANCODE_J, Button::B},
+    {SDL_SCANCODE_X, Button::B},          {SDL_SCANCODE_KP_1, Button::B},
+    {SDL_SCANCODE_K, Button::X},          {SDL_SCANCODE_C, Button::X},
+    {SDL_SCANCODE_KP_5, Button::X},       {SDL_SCANCODE_L, Button::Y},
+    {SDL_SCANCODE_V, Button::Y},          {SDL_SCANCODE_KP_4, Button::Y},
+    {SDL_SCANCODE_LSHIFT, Button::L},     {SDL_SCANCODE_RSHIFT, Button::R},
+    {SDL_SCANCODE_TAB, Button::Select},   {SDL_SCANCODE_RETURN, Button::Start},
+    {SDL_SCANCODE_F, Button::FullScreen},
+};
+
+// The face buttons are bound crosswise: the right one (SDL's B) is the confirm button.
+const std::unordered_map<int, Input::Button> Input::kDefaultPadBinds = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, Button::Up},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Button::Left},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Button::Down},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Button::Right},
+    {SDL_CONTROLLER_BUTTON_A, Button::B},
+    {SDL_CONTROLLER_BUTTON_B, Button::A},
+    {SDL_CONTROLLER_BUTTON_X, Button::Y},
+    {SDL_CONTROLLER_BUTTON_Y, Button::X},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Button::L},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Button::R},
+    {SDL_CONTROLLER_BUTTON_BACK, Button::Select},
+    {SDL_CONTROLLER_BUTTON_START, Button::Start},
+};
+
+const std::unordered_map<int, Input::AxisBinding> Input::kDefaultAxisBinds = {
+    {SDL_CONTROLLER_AXIS_LEFTX, {Button::Left, Button::Right}},
+    {SDL_CONTROLLER_AXIS_LEFTY, {Button::Up, Button::Down}},
+    {SDL_CONTROLLER_AXIS_RIGHTX, {Button::Left, Button::Right}},
+    {SDL_CONTROLLER_AXIS_RIGHTY, {Button::Up, Button::Down}},
+};
+
+const std::vector<std::string> Input::kGamepadDB = {
+#include "engine/gamepad_db.inc"
+};
+
+Input::Input()
+    : key_binds(kDefaultKeyBinds), pad_binds(kDefaultPadBinds), axis_binds(kDefaultAxisBinds) {}
+
+void Input::init() {
+    for (const std::string& row : kGamepadDB) {
+        SDL_GameControllerAddMapping(row.c_str());
+    }
+    process_controllers();
+    axis_state.fill(0);
+}
+
+bool Input::process() {
+    pressed.clear();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                return false;
+            case SDL_KEYDOWN:
+                if (event.key.repeat == 0) {
+                    key_down(event);
+                }
+                break;
+            case SDL_KEYUP:
+                key_up(event);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                pad_down(event);
+                break;
+            case SDL_CONTROLLERBUTTONUP:
+                pad_up(event);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                pad_axis(event);
+                break;
+            case SDL_TEXTEDITING:
+                text_buffer = event.edit.text;
+                break;
+            case SDL_TEXTINPUT:
+                text_buffer = event.text.text;
+                end_editing();
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+                process_controllers();
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+std::vector<Input::Button> Input::all_pressed() const {
+    return std::vector<Button>(pressed.begin(), pressed.end());
+}
+
+void Input::bind_key(SDL_Scancode key, Button button) { key_binds[key] = button; }
+
+void Input::bind_pad(SDL_GameControllerButton pad_button, Button button) {
+    pad_binds[pad_button] = button;
+}
+
+void Input::bind_axis(int axis, Button negative, Button positive) {
+    axis_binds[axis] = {negative, positive};
+}
+
+Input::Button Input::keybind(SDL_Scancode key) const {
+    auto found = key_binds.find(key);
+    return found == key_binds.end() ? Button::None : found->second;
+}
+
+Input::Button Input::padbind(SDL_GameControllerButton pad_button) const {
+    auto found = pad_binds.find(pad_button);
+    return found == pad_binds.end() ? Button::None : found->second;
+}
+
+void Input::press(Button button) {
+    if (button == Button::None) {
+        return;
+    }
+    pressed.insert(button);
+    held.insert(button);
+}
+
+void Input::release(Button button) {
+    if (button == Button::None) {
+        return;
+    }
+    held.erase(button);
+}
+
+void Input::key_down(const SDL_Event& event) { press(keybind(event.key.keysym.scancode)); }
+
+void Input::key_up(const SDL_Event& event) { release(keybind(event.key.keysym.scancode)); }
+
+void Input::pad_down(const SDL_Event& event) {
+    press(padbind(static_cast<SDL_GameControllerButton>(event.cbutton.button)));
+}
+
+void Input::pad_up(const SDL_Event& event) {
+    release(padbind(static_cast<SDL_GameControllerButton>(event.cbutton.button)));
+}
+
+void Input::pad_axis(const SDL_Event& event) {
+    const int axis = event.caxis.axis;
+    if (axis > 63) {
+        return;
+    }
+    const int value = event.caxis.value;
+    const int side = value < -16000 ? -1 : value > 16000 ? 1 : 0;
+    auto binding = axis_binds.find(axis);
+    if (binding == axis_binds.end()) {
+        return;
+    }
+    const int old = axis_state[static_cast<std::size_t>(axis)];
+    if (side == old) {
+        return;
+    }
+    const Button negative = binding->second.first;
+    const Button positive = binding->second.second;
+    if (side == -1) {
+        press(negative);
+        if (old == 1) {
+            release(positive);
+        }
+    } else if (side == 1) {
+        if (old == -1) {
+            release(negative);
+        }
+        press(positive);
+    } else {
+        if (old == -1) {
+            release(negative);
+        }
+        if (old == 1) {
+            release(positive);
+        }
+    }
+    axis_state[static_cast<std::size_t>(axis)] = side;
+}
+
+void Input::process_controllers() {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_IsGameController(i)) {
+            // SDL keeps the controller open until SDL_Quit; the handle is not needed.
+            SDL_GameControllerOpen(i);
+        }
+    }
+}
+
+void Input::begin_editing() {
+    editing_text = true;
+    text_buffer.clear();
+    SDL_StartTextInput();
+}
+
+void Input::end_editing() {
+    editing_text = false;
+    SDL_StopTextInput();
+}
+
+void Input::text_input(const std::string& text) { text_buffer = text; }

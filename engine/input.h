@@ -1,0 +1,84 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engine/util.h"
+
+// Turns keyboard and controller events into logical buttons that screens read.
+class Input final {
+public:
+    enum class Button {
+        None = 0,
+        Up = 1,
+        Down = 2,
+        Left = 3,
+        Right = 4,
+        Start = 5,
+        Select = 6,
+        A = 7,
+        B = 8,
+        X = 9,
+        Y = 10,
+        L = 11,
+        R = 12,
+        FullScreen = 17,
+    };
+    using ButtonSet = std::unordered_set<Button, Util::CastHash<Button>>;
+    using AxisBinding = std::pair<Button, Button>;  // negative side, positive side
+
+    static const std::unordered_map<int, Button> kDefaultKeyBinds;
+    static const std::unordered_map<int, Button> kDefaultPadBinds;
+    static const std::unordered_map<int, AxisBinding> kDefaultAxisBinds;
+    // Controller mappings in SDL's mapping-string form, grouped by platform.
+    static const std::vector<std::string> kGamepadDB;
+
+    Input();
+
+    // Adds the controller mappings and opens every attached controller.
+    void init();
+    // Pumps this frame's events; false when the user asked to quit.
+    bool process();
+
+    std::vector<Button> all_pressed() const;
+    bool is_held(Button button) const { return held.count(button) != 0; }
+    bool is_pressed(Button button) const { return pressed.count(button) != 0; }
+
+    void bind_key(SDL_Scancode key, Button button);
+    void bind_pad(SDL_GameControllerButton pad_button, Button button);
+    void bind_axis(int axis, Button negative, Button positive);
+    Button keybind(SDL_Scancode key) const;
+    Button padbind(SDL_GameControllerButton pad_button) const;
+
+    void press(Button button);
+    void release(Button button);
+
+    void key_down(const SDL_Event& event);
+    void key_up(const SDL_Event& event);
+    void pad_down(const SDL_Event& event);
+    void pad_up(const SDL_Event& event);
+    void pad_axis(const SDL_Event& event);
+    void process_controllers();
+
+    void begin_editing();
+    void end_editing();
+    bool editing() const { return editing_text; }
+    std::string get_string() const { return text_buffer; }
+    void text_input(const std::string& text);
+
+    ButtonSet held;
+    ButtonSet pressed;
+    bool editing_text = false;
+    std::string text_buffer;
+    std::array<int, 64> axis_state{};
+    std::unordered_map<int, Button> key_binds;
+    std::unordered_map<int, Button> pad_binds;
+    std::unordered_map<int, AxisBinding> axis_binds;
+};

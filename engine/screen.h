@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class Audio;
+class Graphics;
+class Input;
+
+// One self-contained mode of the program; the frame loop runs exactly one at a time.
+class Screen {
+public:
+    virtual ~Screen() = 0;
+    virtual void loader(Graphics& graphics) const;
+    // Advances by elapsed milliseconds; false when the screen has finished.
+    virtual bool update(const Input& input, Audio& audio, unsigned int elapsed) = 0;
+    // Draws the whole screen over a frame already cleared to black.
+    virtual void draw(Graphics& graphics) const = 0;
+    // The successor, newly created; the caller takes ownership. Null ends the loop.
+    virtual Screen* next_screen() const;
+    // The music track of this screen; empty for none.
+    virtual std::string get_music_track() const;
+
+    void count_frame(unsigned int elapsed);
+    // Frames per second over the last 30 frames; unfilled slots count as 0 ms.
+    float fps() const;
+
+    std::array<std::uint32_t, 30> frame_times{};
+    std::uint32_t frame_index = 0;
+};

@@ -1,0 +1,16 @@
+#include "game/config.h"
+
+Config::Config() {
+    fullscreen = false;
+    vsync = true;
+    integer_scale = true;
+    scale = 1;
+    title = "Tarvick";
+    width = 512;
+    height = 480;
+    frequency = 22050;
+    channels = 2;
+    chunk_size = 1024;
+    format = 0x8010;
+    fade_ms = 500;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "engine/box.h"
+#include "engine/text.h"
+
+class Graphics;
+class Input;
+
+// The story's message box: up to four lines that type themselves out near the top of the
+// screen and wait for the action button.
+class Dialog {
+public:
+    Dialog();
+
+    void set_message(const std::string& message);
+    void update(const Input& input, unsigned int elapsed);
+    // framed: whether the box is drawn behind the text.
+    void draw(Graphics& graphics, bool framed) const;
+    bool showing() const { return !message.empty(); }
+
+    Text text;
+    Box box;
+    std::string message;
+    // Accumulates only while text is left to reveal and is never reset, so it delays just
+    // the first character of the dialog's life.
+    int timer = 0;
+    std::size_t shown = 0;
+};

@@ -1,0 +1,27 @@
+#include "game/title_screen.h"
+
+#include "engine/graphics.h"
+#include "engine/input.h"
+#include "engine/util.h"
+#include "game/config.h"
+
+TitleScreen::TitleScreen() : text("text.png", 8, 16), backdrop("title.png") {}
+
+bool TitleScreen::update(const Input& input, Audio&, unsigned int) {
+    return input.pressed.empty();
+}
+
+void TitleScreen::draw(Graphics& graphics) const {
+    backdrop.draw(graphics);
+    text.draw(graphics, "Press any key", graphics.width() / 2, graphics.height() - 32,
+              Text::Alignment::Center);
+}
+
+Screen* TitleScreen::next_screen() const {
+    GameState state;
+    state.seed = Util::random_seed();
+    state.workers = 1;
+    state.clock = 540000;
+    (void)state;  // the warehouse level arrives later
+    return new TitleScreen();
+}

@@ -1,0 +1,179 @@
+#include "tests/support.h"
+
+#include <SDL_image.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+
+SdlSession::SdlSession(Uint32 flags) {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_Init(flags) != 0) {
+        throw std::runtime_error(std::string("SDL_Init failed: ") + SDL_GetError());
+    }
+}
+
+SdlSession::~SdlSession() { SDL_Quit(); }
+
+std::unique_ptr<Graphics> make_graphics(int width, int height) {
+    Graphics::Config config;
+    config.fullscreen = false;
+    config.vsync = false;
+    config.title = "test";
+    config.width = width;
+    config.height = height;
+    return std::make_unique<Graphics>(config);
+}
+
+std::vector<std::uint32_t> read_pixels(Graphics& graphics) {
+    const int w = graphics.width();
+    const int h = graphics.height();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h));
+    if (SDL_RenderReadPixels(graphics.sdl_renderer(), nullptr, SDL_PIXELFORMAT_RGBA8888,
+                             pixels.data(), w * 4) != 0) {
+        throw std::runtime_error(std::string("SDL_RenderReadPixels: ") + SDL_GetError());
+    }
+    return pixels;
+}
+
+std::uint32_t pixel(const std::vector<std::uint32_t>& pixels, int width, int x, int y) {
+    return pixels.at(static_cast<std::size_t>(y * width + x));
+}
+
+TempContent::TempContent() {
+    char tmpl[] = "/tmp/tarvick-test-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    dir = tmpl;
+    std::string content = dir + "/content";
+    if (mkdir(content.c_str(), 0755) != 0) {
+        throw std::runtime_error("mkdir failed");
+    }
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) {
+        previous = cwd;
+    }
+    if (chdir(dir.c_str()) != 0) {
+        throw std::runtime_error("chdir failed");
+    }
+}
+
+TempContent::~TempContent() {
+    if (!previous.empty() && chdir(previous.c_str()) != 0) {
+        std::perror("chdir");
+    }
+    std::string command = "rm -rf '" + dir + "'";
+    if (std::system(command.c_str()) != 0) {
+        std::perror("rm");
+    }
+}
+
+std::string TempContent::path(const std::string& file) const { return dir + "/content/" + file; }
+
+void write_png(const std::string& path, int width, int height,
+               const std::function<std::uint32_t(int, int)>& colour) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888);
+    if (!surface) {
+        throw std::runtime_error(SDL_GetError());
+    }
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(surface->pixels) +
+                                                     y * surface->pitch);
+        for (int x = 0; x < width; ++x) {
+            row[x] = colour(x, y);
+        }
+    }
+    const int result = IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    if (result != 0) {
+        throw std::runtime_error(SDL_GetError());
+    }
+}
+
+void write_wav(const std::string& path, int frames) {
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.put(static_cast<char>(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        out.put(static_cast<char>(v));
+        out.put(static_cast<char>(v >> 8));
+    };
+    const std::uint32_t data = static_cast<std::uint32_t>(frames) * 2;
+    out.write("RIFF", 4);
+    u32(36 + data);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(44100);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(data);
+    for (int i = 0; i < frames; ++i) {
+        u16(static_cast<std::uint16_t>((i / 25) % 2 ? 3000 : -3000));
+    }
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+CaptureStderr::CaptureStderr() {
+    std::fflush(stderr);
+    char tmpl[] = "/tmp/tarvick-stderr-XXXXXX";
+    const int fd = mkstemp(tmpl);
+    if (fd < 0) {
+        throw std::runtime_error("mkstemp failed");
+    }
+    file = tmpl;
+    saved = dup(2);
+    dup2(fd, 2);
+    close(fd);
+}
+
+CaptureStderr::~CaptureStderr() { text(); }
+
+std::string CaptureStderr::text() {
+    if (!done) {
+        std::fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+        done = true;
+    }
+    std::ifstream in(file);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::remove(file.c_str());
+    return buffer.str();
+}
+
+void push_key(SDL_Scancode key, bool down, int repeat) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = static_cast<Uint8>(repeat);
+    event.key.keysym.scancode = key;
+    SDL_PushEvent(&event);
+}
+
+void push_quit() {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics.h"
+
+namespace testing_support {
+
+// Initialises SDL's video, audio, events and controllers for one test, and quits it after.
+class SdlSession {
+public:
+    explicit SdlSession(Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS |
+                                       SDL_INIT_GAMECONTROLLER | SDL_INIT_TIMER);
+    ~SdlSession();
+};
+
+// A windowed Graphics of the given logical size without vsync, for reading pixels back.
+std::unique_ptr<Graphics> make_graphics(int width = 64, int height = 64);
+
+// The logical picture as 0xRRGGBBAA values, row-major. Read before presenting.
+std::vector<std::uint32_t> read_pixels(Graphics& graphics);
+std::uint32_t pixel(const std::vector<std::uint32_t>& pixels, int width, int x, int y);
+
+// A fresh folder with an empty content/ in it, made the working folder for the test's life.
+class TempContent {
+public:
+    TempContent();
+    ~TempContent();
+    std::string path(const std::string& file) const;  // path of content/file
+    const std::string& root() const { return dir; }
+
+private:
+    std::string dir;
+    std::string previous;
+};
+
+// Writes content/name as a PNG whose pixel (x, y) is colour(x, y) in 0xRRGGBBAA.
+void write_png(const std::string& path, int width, int height,
+               const std::function<std::uint32_t(int, int)>& colour);
+// Writes a short 16-bit mono WAV tone.
+void write_wav(const std::string& path, int frames = 2205);
+void write_bytes(const std::string& path, const std::string& bytes);
+
+// Collects what is written to standard error between construction and text().
+class CaptureStderr {
+public:
+    CaptureStderr();
+    ~CaptureStderr();
+    std::string text();
+
+private:
+    int saved = -1;
+    std::string file;
+    bool done = false;
+};
+
+void push_key(SDL_Scancode key, bool down, int repeat = 0);
+void push_quit();
+
+}  // namespace testing_support

@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "tests/support.h"
+
+TEST(Smoke, builds) { SUCCEED(); }
