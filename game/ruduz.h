@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/sprite.h"
+#include "engine/spritemap.h"
+
+class Graphics;
+
+// The chief executive's face: drifts along a figure eight at the top of the boss screen and
+// carries the countdowns to his next attack and to the end of his hurt time.
+class Ruduz final {
+public:
+    Ruduz();
+
+    // Advances the countdowns and the path by elapsed milliseconds.
+    void update(unsigned int elapsed);
+    // Draws the face with its top-left corner at (x, y), truncated to whole pixels.
+    void draw(Graphics& graphics) const;
+
+    Sprite face;
+    Sprite shine;
+    Sprite eyes;          // one image, drawn for both eyes
+    SpriteMap eyebrows;   // cell 0 normal, cell 1 hurt
+    SpriteMap mouth;      // cell 0 just before an attack, 1 otherwise, 2 laughing
+    double x = 0;
+    double y = 0;
+    int time = 0;          // ms of path time
+    int wave_timer = 3500;  // ms to the next attack; stands still while hurt
+    int hurt_timer = 0;     // ms of hurt time left
+    bool laughing = false;
+};
