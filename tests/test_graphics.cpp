@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/graphics.h"
+#include "tests/support.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr std::uint32_t kBlack = 0x000000FF;
+
+// A 4 x 2 image whose every pixel has its own colour.
+std::uint32_t quad_colour(int x, int y) {
+    static const std::uint32_t colours[2][4] = {{0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFF00FF},
+                                                {0xFF00FFFF, 0x00FFFFFF, 0x808080FF, 0xFFFFFFFF}};
+    return colours[y][x];
+}
+
+class GraphicsTest : public ::testing::Test {
+protected:
+    SdlSession sdl;
+    TempContent content;
+    std::unique_ptr<Graphics> g = make_graphics(16, 16);
+
+    void SetUp() override { write_png(content.path("quad.png"), 4, 2, quad_colour); }
+    std::uint32_t at(int x, int y) { return pixel(read_pixels(*g), 16, x, y); }
+};
+
+}  // namespace
+
+TEST_F(GraphicsTest, DrawRectTreatsTheSecondCornerAsExclusive) {
+    g->clear();
+    g->draw_rect({2, 3}, {6, 8}, 0xFF0000FF, true);
+    const auto p = read_pixels(*g);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool inside = x >= 2 && x <= 5 && y >= 3 && y <= 7;
+            ASSERT_EQ(pixel(p, 16, x, y), inside ? 0xFF0000FFu : kBlack) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(GraphicsTest, DrawRectOutlineIsOnePixelWide) {
+    g->clear();
+    g->draw_rect({2, 2}, {7, 7}, 0x00FF00FF, false);
+    EXPECT_EQ(at(2, 2), 0x00FF00FFu);
+    EXPECT_EQ(at(6, 6), 0x00FF00FFu);
+    EXPECT_EQ(at(4, 2), 0x00FF00FFu);
+    EXPECT_EQ(at(4, 4), kBlack);
+    EXPECT_EQ(at(7, 7), kBlack);
+}
+
+TEST_F(GraphicsTest, HalfTransparentBlackDarkensByHalf) {
+    g->clear(0xC8C8C8FF);
+    g->draw_rect({0, 0}, {4, 4}, 0x00000080, true);
+    const std::uint32_t darkened = at(1, 1);
+    EXPECT_NEAR(static_cast<int>(darkened >> 24), 100, 1);
+    EXPECT_EQ(at(5, 5), 0xC8C8C8FFu);
+}
+
+TEST_F(GraphicsTest, BlitCopiesTheSourceRegionIntoTheDestination) {
+    g->clear();
+    g->blit("quad.png", {1, 0, 2, 2}, {5, 6, 2, 2});
+    EXPECT_EQ(at(5, 6), quad_colour(1, 0));
+    EXPECT_EQ(at(6, 6), quad_colour(2, 0));
+    EXPECT_EQ(at(5, 7), quad_colour(1, 1));
+    EXPECT_EQ(at(6, 7), quad_colour(2, 1));
+    EXPECT_EQ(at(4, 6), kBlack);
+    EXPECT_EQ(at(7, 6), kBlack);
+}
+
+TEST_F(GraphicsTest, WholeImageBlitStretchesOverTheScreen) {
+    g->clear();
+    g->blit("quad.png");
+    EXPECT_EQ(at(0, 0), quad_colour(0, 0));
+    EXPECT_EQ(at(15, 15), quad_colour(3, 1));
+    EXPECT_EQ(at(4, 8), quad_colour(1, 1));
+}
+
+TEST_F(GraphicsTest, BlitFlipMirrorsEachAxis) {
+    struct Case {
+        bool h;
+        bool v;
+        int src_x_of_top_left;
+        int src_y_of_top_left;
+    };
+    for (const Case& c : {Case{false, false, 0, 0}, Case{true, false, 3, 0},
+                          Case{false, true, 0, 1}, Case{true, true, 3, 1}}) {
+        SCOPED_TRACE(std::to_string(c.h) + std::to_string(c.v));
+        g->clear();
+        g->blit_flip("quad.png", {0, 0, 4, 2}, {2, 2, 4, 2}, c.h, c.v);
+        EXPECT_EQ(at(2, 2), quad_colour(c.src_x_of_top_left, c.src_y_of_top_left));
+    }
+}
+
+TEST_F(GraphicsTest, BlitRotQuarterTurnIsClockwise) {
+    write_png(content.path("square.png"), 2, 2, [](int x, int y) {
+        return x == 0 && y == 0 ? 0xFF0000FFu : 0x0000FFFFu;
+    });
+    g->clear();
+    // A 4 x 4 copy turned about its centre: the red top-left quarter moves to the top right.
+    g->blit_rot("square.png", {0, 0, 2, 2}, {4, 4, 4, 4}, static_cast<float>(M_PI / 2), {2, 2});
+    EXPECT_EQ(at(7, 4), 0xFF0000FFu);
+    EXPECT_EQ(at(6, 5), 0xFF0000FFu);
+    EXPECT_EQ(at(4, 4), 0x0000FFFFu);
+    EXPECT_EQ(at(4, 7), 0x0000FFFFu);
+}
+
+TEST_F(GraphicsTest, MissingImageIsReportedOnceAndDrawsNothing) {
+    CaptureStderr err;
+    g->clear();
+    g->blit("nothing.png", {0, 0, 4, 4}, {0, 0, 4, 4});
+    g->blit("nothing.png", {0, 0, 4, 4}, {0, 0, 4, 4});
+    EXPECT_EQ(g->load_image("nothing.png"), nullptr);
+    const std::string text = err.text();
+    EXPECT_EQ(text, "Unable to load nothing.png: Couldn't open content/nothing.png\n");
+    EXPECT_EQ(at(0, 0), kBlack);
+    EXPECT_EQ(g->textures.count("content/nothing.png"), 1u);
+}
+
+TEST_F(GraphicsTest, BrokenImagesAreReportedWithTheLibraryReason) {
+    write_bytes(content.path("garbage.png"), "this is not a picture at all");
+    CaptureStderr err;
+    EXPECT_EQ(g->load_image("garbage.png"), nullptr);
+    EXPECT_EQ(g->load_image("garbage.png"), nullptr);
+    EXPECT_EQ(err.text(), "Unable to load garbage.png: Unsupported image format\n");
+}
+
+TEST_F(GraphicsTest, ImagesAreCachedByPath) {
+    SDL_Texture* first = g->load_image("quad.png");
+    ASSERT_NE(first, nullptr);
+    g->load_image("other.png");
+    EXPECT_EQ(g->load_image("quad.png"), first);
+    EXPECT_EQ(g->textures.count("content/quad.png"), 1u);
+}
+
+TEST(GraphicsWindow, LeavingFullScreenRestoresTheConfiguredSize) {
+    SdlSession sdl;
+    Graphics::Config config;
+    config.fullscreen = false;
+    config.vsync = false;
+    config.scale = 2;
+    config.title = "Tarvick";
+    config.width = 100;
+    config.height = 80;
+    Graphics g(config);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(g.sdl_window(), &w, &h);
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 160);
+    EXPECT_STREQ(SDL_GetWindowTitle(g.sdl_window()), "Tarvick");
+    SDL_SetWindowSize(g.sdl_window(), 300, 300);
+    g.toggle_fullscreen();
+    EXPECT_TRUE(g.config.fullscreen);
+    g.toggle_fullscreen();
+    EXPECT_FALSE(g.config.fullscreen);
+    SDL_GetWindowSize(g.sdl_window(), &w, &h);
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 160);
+    SDL_GetWindowMinimumSize(g.sdl_window(), &w, &h);
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(h, 80);
+    EXPECT_EQ(g.width(), 100);
+    EXPECT_EQ(g.height(), 80);
+}

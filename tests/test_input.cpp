@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "engine/input.h"
+#include "tests/support.h"
+
+using testing_support::push_key;
+using testing_support::push_quit;
+using testing_support::SdlSession;
+using B = Input::Button;
+
+TEST(Input, DefaultKeyBindings) {
+    struct Case {
+        SDL_Scancode key;
+        B button;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_UP, B::Up},       {SDL_SCANCODE_W, B::Up},        {SDL_SCANCODE_DOWN, B::Down},
+        {SDL_SCANCODE_S, B::Down},      {SDL_SCANCODE_LEFT, B::Left},   {SDL_SCANCODE_A, B::Left},
+        {SDL_SCANCODE_RIGHT, B::Right}, {SDL_SCANCODE_D, B::Right},     {SDL_SCANCODE_RETURN, B::Start},
+        {SDL_SCANCODE_TAB, B::Select},  {SDL_SCANCODE_SPACE, B::A},     {SDL_SCANCODE_Z, B::A},
+        {SDL_SCANCODE_KP_2, B::A},      {SDL_SCANCODE_X, B::B},         {SDL_SCANCODE_J, B::B},
+        {SDL_SCANCODE_KP_1, B::B},      {SDL_SCANCODE_C, B::X},         {SDL_SCANCODE_K, B::X},
+        {SDL_SCANCODE_KP_5, B::X},      {SDL_SCANCODE_V, B::Y},         {SDL_SCANCODE_L, B::Y},
+        {SDL_SCANCODE_KP_4, B::Y},      {SDL_SCANCODE_LSHIFT, B::L},    {SDL_SCANCODE_RSHIFT, B::R},
+        {SDL_SCANCODE_F, B::FullScreen}, {SDL_SCANCODE_ESCAPE, B::None}, {SDL_SCANCODE_Q, B::None},
+    };
+    Input input;
+    EXPECT_EQ(Input::kDefaultKeyBinds.size(), 25u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.key));
+        EXPECT_EQ(input.keybind(c.key), c.button);
+    }
+    EXPECT_EQ(static_cast<int>(B::FullScreen), 17);
+}
+
+class InputEvents : public ::testing::Test {
+protected:
+    SdlSession sdl{SDL_INIT_VIDEO | SDL_INIT_EVENTS};
+    Input input;
+};
+
+TEST_F(InputEvents, KeyRepeatDoesNotPressAgain) {
+    push_key(SDL_SCANCODE_SPACE, true);
+    ASSERT_TRUE(input.process());
+    EXPECT_TRUE(input.is_pressed(B::A));
+    push_key(SDL_SCANCODE_SPACE, true, 1);
+    push_key(SDL_SCANCODE_SPACE, true, 1);
+    ASSERT_TRUE(input.process());
+    EXPECT_FALSE(input.is_pressed(B::A));
+    EXPECT_TRUE(input.is_held(B::A));
+}
+
+TEST_F(InputEvents, PressAndReleaseInOneFrameLeavesOnlyThePress) {
+    push_key(SDL_SCANCODE_Z, true);
+    push_key(SDL_SCANCODE_Z, false);
+    ASSERT_TRUE(input.process());
+    EXPECT_TRUE(input.is_pressed(B::A));
+    EXPECT_FALSE(input.is_held(B::A));
+    ASSERT_TRUE(input.process());
+    EXPECT_TRUE(input.pressed.empty());
+}
+
+TEST_F(InputEvents, TwoKeysOnOneButtonShareItsState) {
+    push_key(SDL_SCANCODE_W, true);
+    input.process();
+    push_key(SDL_SCANCODE_UP, true);
+    input.process();
+    // The second key presses the button again although it is already held.
+    EXPECT_TRUE(input.is_pressed(B::Up));
+    push_key(SDL_SCANCODE_W, false);
+    input.process();
+    // Releasing either key releases the button, even with the other still down.
+    EXPECT_FALSE(input.is_held(B::Up));
+}
+
+TEST_F(InputEvents, KeyBoundToNoneDoesNothing) {
+    input.bind_key(SDL_SCANCODE_SPACE, B::None);
+    push_key(SDL_SCANCODE_Z, true);
+    input.process();
+    push_key(SDL_SCANCODE_SPACE, true);
+    push_key(SDL_SCANCODE_SPACE, false);
+    input.process();
+    EXPECT_TRUE(input.pressed.empty());
+    EXPECT_TRUE(input.is_held(B::A));
+    EXPECT_EQ(input.held.count(B::None), 0u);
+}
+
+TEST_F(InputEvents, QuitStopsThePumpAndLeavesLaterEventsQueued) {
+    push_key(SDL_SCANCODE_D, true);
+    push_quit();
+    push_key(SDL_SCANCODE_A, true);
+    EXPECT_FALSE(input.process());
+    EXPECT_TRUE(input.is_pressed(B::Right));
+    EXPECT_FALSE(input.is_held(B::Left));
+    EXPECT_TRUE(input.process());
+    EXPECT_TRUE(input.is_pressed(B::Left));
+    EXPECT_FALSE(input.is_pressed(B::Right));
+}
+
+TEST_F(InputEvents, RebindingTakesEffectWithTheNextEvent) {
+    input.bind_key(SDL_SCANCODE_Q, B::Start);
+    push_key(SDL_SCANCODE_Q, true);
+    input.process();
+    EXPECT_EQ(input.all_pressed(), std::vector<B>{B::Start});
+}
+
+TEST(InputButtons, PressAndReleaseIgnoreNone) {
+    Input input;
+    input.press(B::None);
+    input.release(B::None);
+    EXPECT_TRUE(input.held.empty());
+    EXPECT_TRUE(input.pressed.empty());
+    input.press(B::X);
+    input.release(B::X);
+    EXPECT_TRUE(input.is_pressed(B::X));
+    EXPECT_FALSE(input.is_held(B::X));
+}
