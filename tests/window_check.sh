@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Starts the real program in a virtual X display from an unrelated folder, checks its window,
+# presses keys, toggles full screen, closes the window and expects a clean exit.
+set -euo pipefail
+bin=$(readlink -f "$1")
+if [ "${TARVICK_IN_XVFB:-}" != 1 ]; then
+  exec env TARVICK_IN_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
+fi
+unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
+export SDL_AUDIODRIVER=dummy
+
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${game:-}" ] && kill "$game" 2>/dev/null || true
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+sleep 0.5
+"$bin" 2>"$work/stderr.txt" &
+game=$!
+
+fail() { echo "FAIL: $*"; cat "$work/stderr.txt"; exit 1; }
+
+wid=$(timeout 20 xdotool search --sync --name '^Tarvick$' | head -1) || fail "no window named Tarvick"
+geometry() { xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p'; }
+[ "$(geometry)" = "512x480" ] || fail "window is $(geometry), not 512x480"
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+
+# Full screen and back: the configured size comes back.
+xdotool key --window "$wid" f
+sleep 1
+[ "$(geometry)" = "1024x768" ] || fail "full screen gave $(geometry)"
+xdotool key --window "$wid" f
+sleep 1
+[ "$(geometry)" = "512x480" ] || fail "leaving full screen gave $(geometry)"
+
+# Space starts a run; the game keeps running.
+xdotool key --window "$wid" space
+sleep 1
+kill -0 "$game" 2>/dev/null || fail "the game ended after a key press"
+if [ -n "${TARVICK_SCREENSHOT:-}" ]; then import -window root "$TARVICK_SCREENSHOT"; fi
+
+# Closing the window ends the program with status 0.
+xdotool key --window "$wid" alt+F4
+for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game" 2>/dev/null && fail "the game did not end when its window was closed"
+status=0
+wait "$game" || status=$?
+game=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+
+# Content lies beside the program: started from elsewhere, nothing fails to load.
+if [ -d "$(dirname "$bin")/content" ] && grep -q "Unable to load" "$work/stderr.txt"; then
+  fail "images not found beside the program"
+fi
+echo "window check passed"
