@@ -1,5 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "tests/support.h"
-
-TEST(Smoke, builds) { SUCCEED(); }
