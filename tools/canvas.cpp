@@ -1,0 +1,298 @@
+#include "tools/canvas.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+Colour rgba(int r, int g, int b, int a) {
+    auto clamp = [](int v) { return static_cast<Colour>(std::clamp(v, 0, 255)); };
+    return clamp(r) << 24 | clamp(g) << 16 | clamp(b) << 8 | clamp(a);
+}
+
+Colour with_alpha(Colour c, int a) {
+    return (c & 0xffffff00u) | static_cast<Colour>(std::clamp(a, 0, 255));
+}
+
+Colour mix(Colour a, Colour b, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    auto channel = [&](int shift) {
+        const double ca = (a >> shift) & 0xff;
+        const double cb = (b >> shift) & 0xff;
+        return static_cast<int>(std::lround(ca + (cb - ca) * t));
+    };
+    return rgba(channel(24), channel(16), channel(8), channel(0));
+}
+
+Palette::Palette(std::initializer_list<std::pair<char, Colour>> entries) : Palette() {
+    for (const auto& entry : entries) {
+        set(entry.first, entry.second);
+    }
+}
+
+Palette& Palette::set(char key, Colour c) {
+    const auto index = static_cast<unsigned char>(key) & 127u;
+    colours[index] = c;
+    used[index] = true;
+    return *this;
+}
+
+bool Palette::has(char key) const { return used[static_cast<unsigned char>(key) & 127u]; }
+
+Colour Palette::get(char key) const { return colours[static_cast<unsigned char>(key) & 127u]; }
+
+std::uint32_t Noise::next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
+double Noise::unit() { return (next() >> 8) / 16777216.0; }
+
+double Noise::signed_unit() { return unit() * 2.0 - 1.0; }
+
+int Noise::below(int n) { return n <= 0 ? 0 : static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+
+Image::Image(int width, int height, Colour fill)
+    : w(width), h(height), data(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
+
+Colour Image::get(int x, int y) const {
+    return inside(x, y) ? data[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]
+                        : pal::clear;
+}
+
+void Image::set(int x, int y, Colour c) {
+    if (inside(x, y)) {
+        data[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = c;
+    }
+}
+
+void Image::blend(int x, int y, Colour c) {
+    if (!inside(x, y)) {
+        return;
+    }
+    const int sa = c & 0xff;
+    if (sa == 255) {
+        set(x, y, c);
+        return;
+    }
+    if (sa == 0) {
+        return;
+    }
+    const Colour d = get(x, y);
+    const double as = sa / 255.0;
+    const double ad = (d & 0xff) / 255.0;
+    const double ao = as + ad * (1.0 - as);
+    auto channel = [&](int shift) {
+        const double cs = (c >> shift) & 0xff;
+        const double cd = (d >> shift) & 0xff;
+        return static_cast<int>(std::lround((cs * as + cd * ad * (1.0 - as)) / ao));
+    };
+    set(x, y, rgba(channel(24), channel(16), channel(8), static_cast<int>(std::lround(ao * 255.0))));
+}
+
+void Image::fill(Colour c) { std::fill(data.begin(), data.end(), c); }
+
+void Image::fill_rect(int x, int y, int width, int height, Colour c) {
+    for (int j = y; j < y + height; ++j) {
+        for (int i = x; i < x + width; ++i) {
+            set(i, j, c);
+        }
+    }
+}
+
+void Image::blend_rect(int x, int y, int width, int height, Colour c) {
+    for (int j = y; j < y + height; ++j) {
+        for (int i = x; i < x + width; ++i) {
+            blend(i, j, c);
+        }
+    }
+}
+
+void Image::frame_rect(int x, int y, int width, int height, Colour c) {
+    hline(x, x + width - 1, y, c);
+    hline(x, x + width - 1, y + height - 1, c);
+    vline(x, y, y + height - 1, c);
+    vline(x + width - 1, y, y + height - 1, c);
+}
+
+void Image::hline(int x0, int x1, int y, Colour c) {
+    for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) {
+        blend(x, y, c);
+    }
+}
+
+void Image::vline(int x, int y0, int y1, Colour c) {
+    for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y) {
+        blend(x, y, c);
+    }
+}
+
+void Image::line(int x0, int y0, int x1, int y1, Colour c) {
+    const int dx = std::abs(x1 - x0);
+    const int dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1;
+    const int sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    while (true) {
+        blend(x0, y0, c);
+        if (x0 == x1 && y0 == y1) {
+            break;
+        }
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+void Image::fill_ellipse(double cx, double cy, double rx, double ry, Colour c) {
+    if (rx <= 0 || ry <= 0) {
+        return;
+    }
+    const int y0 = static_cast<int>(std::floor(cy - ry));
+    const int y1 = static_cast<int>(std::ceil(cy + ry));
+    const int x0 = static_cast<int>(std::floor(cx - rx));
+    const int x1 = static_cast<int>(std::ceil(cx + rx));
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const double u = (x + 0.5 - cx) / rx;
+            const double v = (y + 0.5 - cy) / ry;
+            if (u * u + v * v <= 1.0) {
+                blend(x, y, c);
+            }
+        }
+    }
+}
+
+void Image::fill_polygon(const std::vector<std::pair<double, double>>& points, Colour c) {
+    if (points.size() < 3) {
+        return;
+    }
+    double top = points[0].second;
+    double bottom = top;
+    for (const auto& p : points) {
+        top = std::min(top, p.second);
+        bottom = std::max(bottom, p.second);
+    }
+    for (int y = static_cast<int>(std::floor(top)); y <= static_cast<int>(std::ceil(bottom)); ++y) {
+        const double sy = y + 0.5;
+        std::vector<double> xs;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const auto& a = points[i];
+            const auto& b = points[(i + 1) % points.size()];
+            if ((a.second <= sy && b.second > sy) || (b.second <= sy && a.second > sy)) {
+                xs.push_back(a.first + (sy - a.second) / (b.second - a.second) * (b.first - a.first));
+            }
+        }
+        std::sort(xs.begin(), xs.end());
+        for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+            for (int x = static_cast<int>(std::ceil(xs[i] - 0.5)); x + 0.5 <= xs[i + 1]; ++x) {
+                blend(x, y, c);
+            }
+        }
+    }
+}
+
+void Image::draw_rows(int x, int y, const std::vector<std::string>& rows, const Palette& palette,
+                      bool mirror) {
+    for (size_t j = 0; j < rows.size(); ++j) {
+        const std::string& row = rows[j];
+        const int n = static_cast<int>(row.size());
+        for (int i = 0; i < n; ++i) {
+            const char key = row[static_cast<size_t>(i)];
+            if (palette.has(key)) {
+                blend(mirror ? x + n - 1 - i : x + i, y + static_cast<int>(j), palette.get(key));
+            }
+        }
+    }
+}
+
+void Image::paste(const Image& other, int x, int y, bool mirror) {
+    for (int j = 0; j < other.h; ++j) {
+        for (int i = 0; i < other.w; ++i) {
+            blend(mirror ? x + other.w - 1 - i : x + i, y + j, other.get(i, j));
+        }
+    }
+}
+
+void Image::copy(const Image& other, int x, int y) {
+    for (int j = 0; j < other.h; ++j) {
+        for (int i = 0; i < other.w; ++i) {
+            set(x + i, y + j, other.get(i, j));
+        }
+    }
+}
+
+Image Image::crop(int x, int y, int width, int height) const {
+    Image out(width, height);
+    for (int j = 0; j < height; ++j) {
+        for (int i = 0; i < width; ++i) {
+            out.set(i, j, get(x + i, y + j));
+        }
+    }
+    return out;
+}
+
+Image Image::scaled(int factor) const {
+    Image out(w * factor, h * factor);
+    for (int j = 0; j < out.h; ++j) {
+        for (int i = 0; i < out.w; ++i) {
+            out.set(i, j, get(i / factor, j / factor));
+        }
+    }
+    return out;
+}
+
+void Image::outline(Colour c) {
+    const Image before = *this;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if ((before.get(x, y) & 0xff) != 0) {
+                continue;
+            }
+            const bool touches = (before.get(x - 1, y) & 0xff) || (before.get(x + 1, y) & 0xff) ||
+                                 (before.get(x, y - 1) & 0xff) || (before.get(x, y + 1) & 0xff);
+            if (touches) {
+                set(x, y, c);
+            }
+        }
+    }
+}
+
+namespace {
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+}  // namespace
+
+bool save_png(const Image& image, const std::string& path) {
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(SDL_CreateRGBSurfaceWithFormat(
+        0, image.width(), image.height(), 32, SDL_PIXELFORMAT_RGBA8888));
+    if (!surface) {
+        std::fprintf(stderr, "Cannot make a surface for %s: %s\n", path.c_str(), SDL_GetError());
+        return false;
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < image.width(); ++x) {
+            // A fully transparent pixel is stored as 0 so that equal pictures give equal bytes.
+            const Colour c = image.get(x, y);
+            row[x] = (c & 0xff) ? c : 0u;
+        }
+    }
+    if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {
+        std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), SDL_GetError());
+        return false;
+    }
+    return true;
+}
