@@ -1,0 +1,5 @@
+# Developer tools, included from tools/CMakeLists.txt.
+
+# Prints the warehouse of a seed as text, optionally with the sight from one tile.
+add_executable(warehouse_print ${CMAKE_CURRENT_LIST_DIR}/warehouse_print.cpp)
+target_link_libraries(warehouse_print PRIVATE game)
