@@ -107,10 +107,12 @@ Image ruduz_face() {
             if (!head(x + 0.5, y + 0.5) || img.get(x, y) == pal::ink) {
                 continue;
             }
-            const bool left = tilted_ellipse(x + 0.5, y + 0.5, 24, 104, 10, 22) <= 1.0;
-            const bool right = tilted_ellipse(x + 0.5, y + 0.5, 130, 92, 10, 22) <= 1.0;
+            const bool left = tilted_ellipse(x + 0.5, y + 0.5, 20, 100, 12, 26) <= 1.0 && x < 30;
+            const bool right = tilted_ellipse(x + 0.5, y + 0.5, 134, 88, 12, 26) <= 1.0 && x > 124;
             if (left || right) {
-                img.set(x, y, ((x + y) % 3 == 0) ? pal::grey : kHairGrey);
+                // Combed strands running down and back, darker towards the skull's edge.
+                const int strand = (x * 3 + y) % 7;
+                img.set(x, y, strand == 0 ? pal::steel : (strand < 3 ? pal::grey : kHairGrey));
             }
         }
     }
@@ -186,22 +188,28 @@ Image ruduz_face() {
 
 Image ruduz_shine() {
     Image img(51, 29);
+    // The highlight on the dome: a tilted oval glow with a brighter streak and a sparkle.
+    const double angle = -0.38;
     for (int y = 0; y < 29; ++y) {
         for (int x = 0; x < 51; ++x) {
-            const double u = (x + 0.5 - 25.5) / 25.0;
-            const double v = (y + 0.5 - 14.5) / 13.5;
-            // A curved streak following the dome, brightest at its centre.
-            const double arc = v + 0.55 * u * u - 0.1;
-            const double d = std::abs(arc) / 0.42 + u * u;
+            const double dx = x + 0.5 - 26.0;
+            const double dy = y + 0.5 - 15.5;
+            const double u = dx * std::cos(angle) + dy * std::sin(angle);
+            const double v = -dx * std::sin(angle) + dy * std::cos(angle);
+            const double d = (u * u) / (24.0 * 24.0) + (v * v) / (9.0 * 9.0);
             if (d < 1.0) {
-                const int a = d < 0.35 ? 230 : (d < 0.7 ? 150 : 80);
+                const int a = d < 0.18 ? 210 : (d < 0.5 ? 130 : 60);
                 img.set(x, y, with_alpha(pal::white, a));
             }
         }
     }
-    // A sparkle at the hot spot.
-    img.vline(18, 3, 11, with_alpha(pal::white, 255));
-    img.hline(14, 22, 7, with_alpha(pal::white, 255));
+    const Colour sparkle = with_alpha(pal::white, 255);
+    img.vline(15, 6, 16, sparkle);
+    img.hline(10, 20, 11, sparkle);
+    img.set(14, 10, sparkle);
+    img.set(16, 10, sparkle);
+    img.set(14, 12, sparkle);
+    img.set(16, 12, sparkle);
     return img;
 }
 
@@ -226,7 +234,7 @@ Image ruduz_eyes() {
     // A dollar sign glints in each pupil.
     img.set(14, 6, pal::white);
     img.set(14, 7, pal::white);
-    img.set(13, 6, with_alpha(pal::white, 160));
+    img.set(13, 6, mix(pal::ink, pal::white, 0.6));
     return img;
 }
 

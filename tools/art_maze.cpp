@@ -335,18 +335,17 @@ const Rows kHeads[5][3] = {
 };
 
 // Bodies: 12 rows drawn at sprite row 12. [facing: 0 south/north, 1 east][pose]
-// Poses: 0 standing, 1 stepping with one leg, 2 stepping with the other.
+// Poses: 0 standing, 1 stepping (front and back views mirror it for the other leg), 2 the side
+// view's other step. Stepping front views sink a pixel: the hips drop as the legs part.
 const Rows kBodies[2][3] = {
     {
         {"....ossttsso....", "...osstxxtsso...", "..osSttttttSso..", "..osSttttttSso..",
          "..osStxxxxtSso..", "..okoTttttToko..", "..okobbbbbboko..", "....oppppppo....",
          "....oppPoppo....", "....oppo.ppo....", "....offo.ffo....", "....offo.ffo...."},
-        {"....ossttsso....", "...osstxxtsso...", "..osSttttttSso..", "..osSttttttSso..",
-         "..okStxxxxtSso..", "..okoTttttToko..", "...oobbbbbboko..", "....oppppppo....",
-         "....oppPoppo....", "....oppo.ppo....", "....offo.ffo....", ".........ooo...."},
-        {"....ossttsso....", "...osstxxtsso...", "..osSttttttSso..", "..osSttttttSso..",
-         "..osStxxxxtSko..", "..okoTttttToko..", "..okobbbbbboo...", "....oppppppo....",
-         "....oppPoppo....", "....oppo.ppo....", "....offo.ffo....", "....ooo........."},
+        {"................", "....ossttsso....", "...osstxxtsso...", "..osSttttttSso..",
+         "..osSttttttSso..", "..okStxxxxtSso..", "...ooTttttToso..", "....obbbbbboko..",
+         "....oppPoppoo...", "....oppooffo....", "....offoooo.....", "....offo........"},
+        {},
     },
     {
         {".....ossso......", "....ostttso.....", "....osttttto....", "....osSttxto....",
@@ -367,33 +366,29 @@ Image character_frame(const Look& look, int facing, int frame) {
     img.fill_ellipse(8, 22.5, 5.5, 1.6, with_alpha(pal::ink, 80));
     const bool side = facing == 1 || facing == 3;
     const bool mirror = facing == 3;
-    int pose = 0;
-    int bob = 0;
-    if (frame == 1) {
-        pose = 1;
-    } else if (frame == 3) {
-        pose = 2;
-    } else if (frame == 2) {
-        bob = -1;  // the passing pose: body up a pixel, legs straight
-    }
-    const Rows& body = kBodies[side ? 1 : 0][pose];
     Palette colours = look.colours;
     if (facing == 0) {
         // From behind there is no vest stripe or front detail.
         colours.set('x', colours.get('t'));
     }
-    // Stepping frames sink a pixel, so the head bobs through the cycle.
-    const int sink = pose == 0 ? 0 : 1;
-    Rows upper(body.begin(), body.begin() + 7);
-    Rows lower(body.begin() + 7, body.end());
-    img.draw_rows(0, 12 + bob + sink, upper, colours, mirror);
-    if (bob != 0) {
-        img.draw_rows(0, 18, Rows{lower[0]}, colours, mirror);
+    // Frames: 0 standing, 1 step, 2 passing (body a pixel up, legs straight), 3 the other step.
+    int head_y = 3;
+    const Rows& stand = kBodies[side ? 1 : 0][0];
+    if (frame == 0) {
+        img.draw_rows(0, 12, stand, colours, mirror);
+    } else if (frame == 2) {
+        img.draw_rows(0, 11, stand, colours, mirror);
+        img.draw_rows(0, 21, Rows(stand.end() - 3, stand.end()), colours, mirror);
+        head_y = 2;
+    } else if (side) {
+        img.draw_rows(0, 12, kBodies[1][frame == 1 ? 1 : 2], colours, mirror);
+    } else {
+        img.draw_rows(0, 12, kBodies[0][1], colours, frame == 3);
+        head_y = 4;
     }
-    img.draw_rows(0, 19, lower, colours, mirror);
     const int head_style = look.alarmed ? 4 : look.head;
     const int head_dir = facing == 0 ? 0 : (side ? 1 : 2);
-    img.draw_rows(0, 3 + bob + sink, kHeads[head_style][head_dir], colours, mirror);
+    img.draw_rows(0, head_y, kHeads[head_style][head_dir], colours, mirror);
     if (look.alarmed) {
         // A red exclamation mark over the shoulder and a bead of sweat.
         const int ex = mirror ? 1 : 13;
@@ -402,7 +397,7 @@ Image character_frame(const Look& look, int facing, int frame) {
         img.vline(ex, 1, 5, pal::red);
         img.set(ex, 8, pal::red);
         if (!side) {
-            img.set(facing == 0 ? 12 : 3, 7 + bob + sink, pal::sky);
+            img.set(facing == 0 ? 12 : 3, head_y + 4, pal::sky);
         }
     }
     return img;

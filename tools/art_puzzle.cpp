@@ -70,11 +70,11 @@ void pad(Image& img, int ox, int oy, int which, bool lit) {
     const double angle = which * 3.14159265358979 / 2.0;  // up, right, down, left
     const double dx = std::sin(angle);
     const double dy = -std::cos(angle);
-    const double cx = ox + 72 + dx * 40;
-    const double cy = oy + 72 + dy * 40;
+    const double cx = ox + 72 + dx * 37;
+    const double cy = oy + 72 + dy * 37;
     if (lit) {
         // A glow around the lit pad.
-        for (int r = 44; r > 30; r -= 2) {
+        for (int r = 36; r > 24; r -= 2) {
             img.fill_ellipse(cx, cy, r, r, with_alpha(base, 14));
         }
     }
@@ -85,17 +85,17 @@ void pad(Image& img, int ox, int oy, int which, bool lit) {
             // Distance in the diamond's own frame (a square turned by 45 degrees).
             const double d = std::max(std::abs(px + py), std::abs(px - py)) / std::sqrt(2.0);
             const double rounded = std::hypot(px, py) * 0.25 + d * 0.75;
-            if (rounded > 27.0) {
+            if (rounded > 23.0) {
                 continue;
             }
             Colour c = lit ? base : dim;
-            const double towards_light = (-px - py) / 27.0;  // light from the top left
-            if (rounded > 24.5) {
+            const double towards_light = (-px - py) / 23.0;  // light from the top left
+            if (rounded > 21.0) {
                 c = pal::ink;
-            } else if (rounded > 22.0) {
+            } else if (rounded > 18.5) {
                 c = mix(c, towards_light > 0 ? pal::white : pal::ink, lit ? 0.35 : 0.25);
             } else if (lit) {
-                c = mix(base, kLight[which], std::max(0.0, 0.6 - rounded / 40.0));
+                c = mix(base, kLight[which], std::max(0.0, 0.65 - rounded / 32.0));
             }
             img.set(ox + x, oy + y, c);
         }
@@ -168,28 +168,28 @@ Image puzzle_background() {
         }
     }
     // The badge reader: a little box with a dead light, taped over.
-    bevel(img, 64, 116, 72, 104, pal::slate, true, 3);
-    img.fill_rect(78, 132, 44, 28, pal::ink);
-    img.fill_rect(80, 134, 40, 24, mix(pal::night, pal::blue_d, 0.4));
-    img.fill_rect(72, 190, 56, 4, pal::ink);
-    img.fill_circle(100, 174, 4, pal::ink);
-    img.fill_circle(100, 174, 3, pal::red_d);
+    bevel(img, 58, 116, 72, 104, pal::slate, true, 3);
+    img.fill_rect(72, 132, 44, 28, pal::ink);
+    img.fill_rect(74, 134, 40, 24, mix(pal::night, pal::blue_d, 0.4));
+    img.fill_rect(66, 190, 56, 4, pal::ink);
+    img.fill_circle(94, 174, 4, pal::ink);
+    img.fill_circle(94, 174, 3, pal::red_d);
     // Sparks from the broken reader.
-    const int sparks[][2] = {{138, 128}, {142, 122}, {146, 130}, {139, 136}};
+    const int sparks[][2] = {{132, 122}, {136, 116}, {140, 124}, {134, 130}};
     for (const auto& s : sparks) {
         img.set(s[0], s[1], pal::cream);
         img.set(s[0] + 1, s[1], pal::yellow);
     }
-    img.fill_polygon({{46, 148}, {154, 132}, {156, 150}, {48, 166}}, pal::yellow);
-    img.fill_polygon({{46, 148}, {154, 132}, {154, 134}, {46, 150}}, pal::yellow_d);
+    img.fill_polygon({{44, 150}, {146, 135}, {148, 153}, {46, 168}}, pal::yellow);
+    img.fill_polygon({{44, 150}, {146, 135}, {146, 137}, {44, 152}}, pal::yellow_d);
     {
         Image tape(112, 16);
-        font::draw_text(tape, "OUT OF ORDER", 8, -2, pal::ink);
+        font::draw_text(tape, "OUT OF ORDER", 4, -2, pal::ink);
         // Lay the words along the slanted tape.
         for (int y = 0; y < 16; ++y) {
             for (int x = 0; x < 112; ++x) {
                 if (tape.get(x, y) & 0xff) {
-                    img.set(46 + x, 146 + y - x * 16 / 108, pal::ink);
+                    img.set(44 + x, 149 + y - x * 15 / 102, pal::ink);
                 }
             }
         }

@@ -67,8 +67,8 @@ Image title() {
     Image img(512, 480);
     Noise noise(0x71713u);
     // Evening sky: deep blue above, a warm glow at the horizon.
-    for (int y = 0; y < 330; ++y) {
-        const double t = y / 330.0;
+    for (int y = 0; y < 372; ++y) {
+        const double t = std::min(1.0, y / 330.0);
         Colour c = t < 0.55 ? mix(pal::night, pal::purple, t / 0.55) : mix(pal::purple, pal::orange, (t - 0.55) / 0.45);
         // Bands instead of a smooth ramp, as a palette picture would have.
         const int band = static_cast<int>(t * 24);
@@ -81,8 +81,15 @@ Image title() {
         img.set(x, y, n % 7 == 0 ? pal::cream : mix(pal::white, pal::night, 0.3 + noise.unit() * 0.4));
     }
     // A fat moon.
-    img.fill_circle(430, 70, 22, mix(pal::cream, pal::white, 0.5));
-    img.fill_circle(437, 64, 20, mix(pal::night, pal::purple, 0.3));
+    for (int y = 96; y < 136; ++y) {
+        for (int x = 440; x < 484; ++x) {
+            const bool lit = std::hypot(x + 0.5 - 462, y + 0.5 - 116) < 16;
+            const bool shadowed = std::hypot(x + 0.5 - 469, y + 0.5 - 111) < 14;
+            if (lit && !shadowed) {
+                img.set(x, y, mix(pal::cream, pal::white, 0.5));
+            }
+        }
+    }
     // Distant city.
     for (int x = 0; x < 512;) {
         const int w = 14 + noise.below(26);
@@ -191,7 +198,7 @@ Image title() {
     // The name, large.
     title_text(img, "TARVICK", 88, 8, 6);
     // A tag line under it.
-    font::draw_text(img, "ORGANISE THE WAREHOUSE", 168, 118 - 40, pal::cream, 1, pal::ink);
+    font::draw_text(img, "ORGANISE THE WAREHOUSE", 168, 88, pal::cream, 1, pal::ink);
     // The prompt rows stay a calm dark band.
     img.fill_rect(0, 438, 512, 42, pal::night);
     img.hline(0, 511, 437, pal::ink);
