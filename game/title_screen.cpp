@@ -4,6 +4,7 @@
 #include "engine/input.h"
 #include "engine/util.h"
 #include "game/config.h"
+#include "game/maze_screen.h"
 
 TitleScreen::TitleScreen() : text("text.png", 8, 16), backdrop("title.png") {}
 
@@ -22,6 +23,5 @@ Screen* TitleScreen::next_screen() const {
     state.seed = Util::random_seed();
     state.workers = 1;
     state.clock = 540000;
-    (void)state;  // the warehouse level arrives later
-    return new TitleScreen();
+    return new MazeScreen(state);
 }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/screen.h"
+#include "engine/text.h"
+#include "game/buster.h"
+#include "game/camera.h"
+#include "game/config.h"
+#include "game/dialog.h"
+#include "game/maze_player.h"
+#include "game/warehouse.h"
+#include "game/worker.h"
+
+// The warehouse level: recruit workers in line of sight, avoid the managers, take the elevator.
+class MazeScreen final : public Screen {
+public:
+    static const std::vector<std::string> kIntroText;
+    static constexpr int kWorkers = 10;
+    static constexpr int kBusters = 3;
+
+    explicit MazeScreen(GameState state);
+    ~MazeScreen() override = default;
+
+    bool update(const Input& input, Audio& audio, unsigned int elapsed) override;
+    void draw(Graphics& g) const override;
+    Screen* next_screen() const override;
+
+    // Workers on this level who have joined the union and are still in it.
+    int union_workers() const;
+
+    GameState state;
+    std::mt19937 rng;
+    std::size_t intro_index = 0;
+    Text text;
+    Warehouse warehouse;
+    MazePlayer player;
+    Camera camera;
+    Dialog dialog;
+    std::vector<Worker> worker_list;
+    std::vector<Buster> buster_list;
+
+private:
+    // A floor tile drawn at random: column in [1, 44], row in [2, 59], drawn again until floor.
+    std::pair<int, int> random_floor_tile();
+    void caught();
+};
