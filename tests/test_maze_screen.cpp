@@ -360,6 +360,7 @@ TEST_F(MazeScreenTest, HiddenWorkersAreNotDrawnButBustersAlwaysAre) {
     screen->player.set_tile_position({c, r});
     screen->worker_list[0].set_tile_position({c + 1, r});
     screen->buster_list[0].set_tile_position({c - 4, r});
+    screen->camera.snap(screen->player.draw_box());
     screen->update(Input(), audio, 0);
     // Take the worker out of sight by hand: only its visibility decides.
     const auto hide = [&](const MazeChar& ch) {
