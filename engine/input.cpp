@@ -139,12 +139,20 @@ void Input::key_down(const SDL_Event& event) { press(keybind(event.key.keysym.sc
 
 void Input::key_up(const SDL_Event& event) { release(keybind(event.key.keysym.scancode)); }
 
+// The event's button number is looked up as it is: a number outside SDL's button enumeration
+// must not be converted to it.
 void Input::pad_down(const SDL_Event& event) {
-    press(padbind(static_cast<SDL_GameControllerButton>(event.cbutton.button)));
+    auto found = pad_binds.find(event.cbutton.button);
+    if (found != pad_binds.end()) {
+        press(found->second);
+    }
 }
 
 void Input::pad_up(const SDL_Event& event) {
-    release(padbind(static_cast<SDL_GameControllerButton>(event.cbutton.button)));
+    auto found = pad_binds.find(event.cbutton.button);
+    if (found != pad_binds.end()) {
+        release(found->second);
+    }
 }
 
 void Input::pad_axis(const SDL_Event& event) {
