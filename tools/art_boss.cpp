@@ -386,12 +386,12 @@ Image unionman() {
         "....osssssssssssssssssssssSSo...",
         "...ossssssssssssssssssssssSSSo..",
         "...osssSssssssssssssssssSssSSo..",
-        "...osssSsssssswwwwsssssSsssSSo..",
-        "...osssSssssswwwwwwssssSsssSSo..",
-        "...osssSssssswwwwwwssssSssSSSo..",
-        "...osssSsssssswwwwsssssSssSSSo..",
-        "...osssSssssssswwssssssSssSSSo..",
-        "...osssSssssssswwssssssSssSSSo..",
+        "...osssSssssssssssssssssSssSSo..",
+        "...oswswswsswswwwswwwswsswSSSo..",
+        "...oswswswwswsswsswswswwswSSSo..",
+        "...oswswswswwsswsswswswswwSSSo..",
+        "...oswswswsswsswsswswswsswSSSo..",
+        "...oswwwswsswswwwswwwswsswSSSo..",
         "...osssSsssssssssssssssSssSSSo..",
         "...osssSsssssssssssssssSssSSSo..",
         "...osssSsssssssssssssssSssSSSo..",
@@ -424,15 +424,17 @@ Image unionman() {
         cell.draw_rows(0, frame == 1 ? -1 : 0, upper, p);
         // Arms swing opposite to the legs: the forward arm is further away and looks shorter.
         auto arm = [&](int x, int length) {
+            // A short teal sleeve, then the bare forearm and the hand.
             const int top = frame == 1 ? 18 : 19;
-            cell.fill_rect(x, top, 5, length, pal::teal);
-            cell.frame_rect(x - 1, top - 1, 7, length + 1, pal::ink);
-            cell.fill_rect(x, top + length - 1, 5, 5, pal::skin);
-            cell.frame_rect(x - 1, top + length - 2, 7, 7, pal::ink);
-            cell.vline(x + 4, top, top + length - 2, pal::teal_d);
+            cell.fill_rect(x - 1, top + 6, 6, length - 2, pal::ink);
+            cell.fill_rect(x, top + 6, 4, length - 3, pal::skin);
+            cell.vline(x + 3, top + 6, top + length + 1, pal::skin_s);
+            cell.fill_rect(x - 1, top - 1, 6, 9, pal::ink);
+            cell.fill_rect(x, top, 4, 7, pal::teal);
+            cell.vline(x + 3, top, top + 6, pal::teal_d);
         };
-        arm(2, frame == 2 ? 13 : (frame == 0 ? 18 : 16));
-        arm(25, frame == 0 ? 13 : (frame == 2 ? 18 : 16));
+        arm(0, frame == 2 ? 13 : (frame == 0 ? 18 : 16));
+        arm(28, frame == 0 ? 13 : (frame == 2 ? 18 : 16));
         img.copy(cell, frame * 32, 0);
     }
     return img;

@@ -97,19 +97,19 @@ void poster(Image& t, int kind) {
                     {'y', pal::yellow}, {'Y', pal::yellow_d}, {'k', pal::skin}, {'K', pal::skin_s},
                     {'b', pal::blue},   {'B', pal::blue_d}, {'g', pal::grey},    {'n', pal::navy}};
     static const Rows kPosters[3] = {
-        // A raised fist under a red "no" sign.
+        // A raised fist struck through: no unions here.
         {
             "oooooooooooo",
             "owwwwwwwwwwo",
-            "owwRRRRRRwwo",
-            "owRRwkkwRRwo",
-            "owRwkkkkRRwo",
-            "owRwkkkRwRwo",
-            "owRwwkRwwRwo",
-            "owRRwRkwRRwo",
-            "owwRRRRRRwwo",
-            "owwwwwwwwwwo",
-            "owgggwggggwo",
+            "owwrrrrrrwwo",
+            "owrrwoowrrwo",
+            "orrwoooorrro",
+            "orwwoooorwro",
+            "orwwoooRrwro",
+            "orwwwoRrwwro",
+            "orrwwrroorro",
+            "owrrrrrrrrwo",
+            "owwrrrrrrwwo",
             "oooooooooooo",
         },
         // The chief executive beaming down at his staff.
@@ -212,24 +212,26 @@ void elevator_tile(Image& t, int mask) {
         t.vline(15, 1, 15, pal::ink);
         t.vline(12, 1, 14, pal::ink);
     }
-    // The seam between the two leaves, and the lit "up" arrow above it.
-    auto seam = [&](int x) {
-        t.vline(x, 2, 13, pal::ink);
+    // A dark lintel over the doors, the seam between the leaves and a lit "up" arrow above it.
+    t.fill_rect(west ? 0 : 3, 0, 16 - (west ? 0 : 3) - (east ? 0 : 3), 4, pal::night);
+    t.hline(0, 15, 4, pal::ink);
+    auto arrow = [&](int centre) {
+        // Centre is the pixel column right of the seam; the arrow is four pixels wide.
+        t.set(centre - 1, 1, pal::lime);
+        t.set(centre, 1, pal::lime);
+        t.hline(centre - 2, centre + 1, 2, pal::lime);
     };
     if (west && east) {
-        t.vline(7, 2, 13, mix(pal::steel, pal::ink, 0.3));
+        t.vline(7, 5, 13, mix(pal::steel, pal::ink, 0.3));
     } else if (west) {
-        seam(0);
-        t.set(0, 0, pal::lime);
-        t.set(1, 0, pal::lime);
+        t.vline(0, 5, 13, pal::ink);
+        arrow(0);
     } else if (east) {
-        seam(15);
-        t.set(15, 0, pal::lime);
-        t.set(14, 0, pal::lime);
+        t.vline(15, 5, 13, pal::ink);
+        arrow(16);
     } else {
-        seam(8);
-        t.set(7, 0, pal::lime);
-        t.set(8, 0, pal::lime);
+        t.vline(8, 5, 13, pal::ink);
+        arrow(8);
     }
 }
 

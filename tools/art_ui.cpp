@@ -117,7 +117,7 @@ Image coins() {
                         cell.draw_rows(6, 5, {"..x..", ".xyx.", "xyyyx", ".xyx.", "..x.."},
                                        Palette{{'x', m.dark}, {'y', m.shine}});
                     } else {
-                        cell.draw_rows(6, 5, {".yy..", "y..y.", ".yy..", "...y.", "yyy.."},
+                        cell.draw_rows(5, 4, {"..y..", ".yyyy", "y.y..", ".yyy.", "..y.y", "yyyy.", "..y.."},
                                        Palette{{'y', m.dark}});
                     }
                 } else {
