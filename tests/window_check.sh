@@ -2,7 +2,8 @@
 # Starts the real program in a virtual X display from an unrelated folder, checks its window,
 # presses keys, toggles full screen, closes the window and expects a clean exit.
 set -euo pipefail
-bin=$(readlink -f "$1")
+# The program is started through the path given, which may be a link to it.
+bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 if [ "${TARVICK_IN_XVFB:-}" != 1 ]; then
   exec env TARVICK_IN_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
 fi
@@ -55,7 +56,7 @@ game=""
 [ "$status" -eq 0 ] || fail "exit status $status"
 
 # Content lies beside the program: started from elsewhere, nothing fails to load.
-if [ -d "$(dirname "$bin")/content" ] && grep -q "Unable to load" "$work/stderr.txt"; then
+if [ -d "$(dirname "$(readlink -f "$bin")")/content" ] && grep -q "Unable to load" "$work/stderr.txt"; then
   fail "images not found beside the program"
 fi
 echo "window check passed"

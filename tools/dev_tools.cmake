@@ -3,3 +3,7 @@
 # Prints the warehouse of a seed as text, optionally with the sight from one tile.
 add_executable(warehouse_print ${CMAKE_CURRENT_LIST_DIR}/warehouse_print.cpp)
 target_link_libraries(warehouse_print PRIVATE game)
+
+# Renders each screen to a PNG, for looking at the art and layout without a display.
+add_executable(screenshots ${CMAKE_CURRENT_LIST_DIR}/screenshots.cpp)
+target_link_libraries(screenshots PRIVATE game)

@@ -1,0 +1,110 @@
+// Renders every screen of the game in a typical moment to PNG files, headless, for looking at
+// the art and layout. Run it from a folder that holds content/ (the build folder):
+//   SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software ./tools/screenshots OUT_DIR
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/graphics.h"
+#include "engine/input.h"
+#include "engine/util.h"
+#include "game/boss_screen.h"
+#include "game/config.h"
+#include "game/maze_screen.h"
+#include "game/puzzle_screen.h"
+#include "game/title_screen.h"
+#include "game/win_screen.h"
+
+namespace {
+
+class FixedSeed final : public Util::RandomSource {
+public:
+    bool acquire() override { return true; }
+    bool generate(void* buffer, std::size_t length) override {
+        for (std::size_t i = 0; i < length; ++i) {
+            static_cast<unsigned char*>(buffer)[i] = static_cast<unsigned char>(7 + i);
+        }
+        return true;
+    }
+    bool release() override { return true; }
+};
+
+void save(Graphics& graphics, const Screen& screen, const std::string& path) {
+    graphics.clear();
+    screen.draw(graphics);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, graphics.width(), graphics.height(),
+                                                          32, SDL_PIXELFORMAT_RGBA32);
+    SDL_RenderReadPixels(graphics.sdl_renderer(), nullptr, SDL_PIXELFORMAT_RGBA32,
+                         surface->pixels, surface->pitch);
+    IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    std::printf("%s\n", path.c_str());
+}
+
+Input holding(std::initializer_list<Input::Button> held, bool press_a = false) {
+    Input input;
+    for (auto b : held) {
+        input.press(b);
+    }
+    input.pressed.clear();
+    if (press_a) {
+        input.press(Input::Button::A);
+    }
+    return input;
+}
+
+// Runs frames of 16 ms until done() or the frame limit.
+void run(Screen& screen, Audio& audio, int frames, const std::function<Input(int)>& input) {
+    for (int i = 0; i < frames; ++i) {
+        screen.update(input(i), audio, 16);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const std::string out = argc > 1 ? argv[1] : ".";
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+    FixedSeed seed;
+    Util::set_random_source(&seed);
+    {
+        Graphics::Config config = kConfig;
+        config.vsync = false;
+        Graphics graphics(config);
+        Audio audio(kConfig);
+
+        TitleScreen title;
+        save(graphics, title, out + "/shot-title.png");
+
+        MazeScreen maze(GameState{});
+        run(maze, audio, 40, [](int) { return Input(); });
+        save(graphics, maze, out + "/shot-maze-intro.png");
+        run(maze, audio, 12, [](int i) { return holding({}, i % 3 == 0); });
+        run(maze, audio, 90, [](int i) { return holding({i < 60 ? Input::Button::Up : Input::Button::Left}); });
+        save(graphics, maze, out + "/shot-maze.png");
+
+        PuzzleScreen puzzle(GameState{42, 5, 600000});
+        run(puzzle, audio, 3, [](int i) { return holding({}, i > 0); });
+        run(puzzle, audio, 100, [](int) { return Input(); });
+        save(graphics, puzzle, out + "/shot-puzzle.png");
+
+        BossScreen boss(GameState{42, 6, 660000});
+        run(boss, audio, 9, [](int i) { return holding({}, i % 3 != 0); });
+        run(boss, audio, 480, [](int i) {
+            return holding({(i / 60) % 2 ? Input::Button::Left : Input::Button::Right}, i % 100 == 99);
+        });
+        save(graphics, boss, out + "/shot-boss.png");
+
+        WinScreen win(GameState{42, 3, 700000});
+        run(win, audio, 120, [](int) { return Input(); });
+        save(graphics, win, out + "/shot-win.png");
+    }
+    Util::set_random_source(nullptr);
+    SDL_Quit();
+    return 0;
+}
