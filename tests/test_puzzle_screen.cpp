@@ -105,7 +105,6 @@ protected:
             input.press(button);
             input.release(button);
         }
-        ++frames;
         total_elapsed += elapsed;
         return screen.update(input, audio, elapsed);
     }
@@ -197,7 +196,6 @@ protected:
     Audio audio{Audio::Config{}};
     Input input;
     std::vector<std::string> played;
-    int frames = 0;
     unsigned int total_elapsed = 0;
 };
 
