@@ -5,7 +5,8 @@
 
 #include "engine/graphics.h"
 
-Bar::Bar(double maximum, int width) : sprites("bars.png", 9, 2, 8), maximum(maximum), width(width) {}
+Bar::Bar(double maximum, int width)
+    : sprites("bars.png", 9, 2, 8), maximum(maximum), width(width) {}
 
 void Bar::draw(Graphics& graphics, int x, int y, double value) const {
     // Every value below 0 or above the width draws like -1 or width + 1; holding it there

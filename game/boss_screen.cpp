@@ -145,9 +145,13 @@ void BossScreen::Player::move(Direction direction) {
     moving = true;
 }
 
-void BossScreen::Player::stop() { moving = false; }
+void BossScreen::Player::stop() {
+    moving = false;
+}
 
-void BossScreen::Player::hurt() { hurt_timer = kPlayerHurtTime; }
+void BossScreen::Player::hurt() {
+    hurt_timer = kPlayerHurtTime;
+}
 
 void BossScreen::Player::draw(Graphics& graphics) const {
     // Blinks in 125 ms phases while hurt. A long last frame can leave the timer 125 ms or

@@ -27,7 +27,7 @@ public:
         // True once the coin has left the screen and is still moving away from it.
         bool out_of_bounds() const;
 
-        double x = 0;   // centre
+        double x = 0;  // centre
         double y = 0;
         double vx = 0;  // px per second
         double vy = 0;

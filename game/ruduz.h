@@ -18,12 +18,12 @@ public:
 
     Sprite face;
     Sprite shine;
-    Sprite eyes;          // one image, drawn for both eyes
-    SpriteMap eyebrows;   // cell 0 normal, cell 1 hurt
-    SpriteMap mouth;      // cell 0 just before an attack, 1 otherwise, 2 laughing
+    Sprite eyes;         // one image, drawn for both eyes
+    SpriteMap eyebrows;  // cell 0 normal, cell 1 hurt
+    SpriteMap mouth;     // cell 0 just before an attack, 1 otherwise, 2 laughing
     double x = 0;
     double y = 0;
-    int time = 0;          // ms of path time
+    int time = 0;           // ms of path time
     int wave_timer = 3500;  // ms to the next attack; stands still while hurt
     int hurt_timer = 0;     // ms of hurt time left
     bool laughing = false;

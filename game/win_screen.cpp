@@ -57,4 +57,6 @@ void WinScreen::draw(Graphics& graphics) const {
     }
 }
 
-Screen* WinScreen::next_screen() const { return new TitleScreen(); }
+Screen* WinScreen::next_screen() const {
+    return new TitleScreen();
+}

@@ -62,18 +62,25 @@ std::vector<Attack> predicted_attacks(std::uint32_t seed, int n) {
 }
 
 Kind kind_of(const BossScreen::Wave& wave) {
-    if (dynamic_cast<const BossScreen::CopperWave*>(&wave)) return Kind::Copper;
-    if (dynamic_cast<const BossScreen::SilverWave*>(&wave)) return Kind::Silver;
-    if (dynamic_cast<const BossScreen::EmeraldWave*>(&wave)) return Kind::Emerald;
+    if (dynamic_cast<const BossScreen::CopperWave*>(&wave))
+        return Kind::Copper;
+    if (dynamic_cast<const BossScreen::SilverWave*>(&wave))
+        return Kind::Silver;
+    if (dynamic_cast<const BossScreen::EmeraldWave*>(&wave))
+        return Kind::Emerald;
     return Kind::Gold;
 }
 
 const char* sample_of(Kind kind) {
     switch (kind) {
-        case Kind::Copper: return "nose.wav";
-        case Kind::Silver: return "coin.wav";
-        case Kind::Gold: return "lasers.wav";
-        case Kind::Emerald: return "laugh.wav";
+        case Kind::Copper:
+            return "nose.wav";
+        case Kind::Silver:
+            return "coin.wav";
+        case Kind::Gold:
+            return "lasers.wav";
+        case Kind::Emerald:
+            return "laugh.wav";
     }
     return "";
 }
@@ -359,8 +366,8 @@ TEST(Waves, shots_per_frame) {
         std::size_t gold;
     };
     // Copper every 5 ms, gold every 40 ms, counted from a fresh wave.
-    const Case cases[] = {{0, 0, 0},   {5, 0, 0},   {6, 1, 0},    {16, 3, 0},
-                          {41, 8, 1},  {80, 15, 1}, {81, 16, 2},  {1000, 50, 24}};
+    const Case cases[] = {{0, 0, 0},  {5, 0, 0},   {6, 1, 0},   {16, 3, 0},
+                          {41, 8, 1}, {80, 15, 1}, {81, 16, 2}, {1000, 50, 24}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elapsed);
         Ruduz boss;
@@ -507,11 +514,11 @@ TEST(Bullets, out_of_bounds_only_when_outside_and_moving_away) {
         bool out;
     };
     const Case cases[] = {
-        {-10.5, 100, -1, 0, true},   {-10.5, 100, 1, 0, false},  {-10.5, 100, 0, 5, false},
-        {-10, 100, -1, 0, false},    {100, -10.5, 0, -1, true},  {100, -10.5, 0, 1, false},
-        {522.5, 100, 1, 0, true},    {522.5, 100, -1, 0, false}, {522, 100, 1, 0, false},
-        {100, 490.5, 0, 1, true},    {100, 490, 0, 1, false},    {100, 490.5, 0, -1, false},
-        {100, 489, 0, 250, false},   {-50, 600, 1, -1, false},   {-50, 600, 1, 1, true},
+        {-10.5, 100, -1, 0, true},     {-10.5, 100, 1, 0, false},  {-10.5, 100, 0, 5, false},
+        {-10, 100, -1, 0, false},      {100, -10.5, 0, -1, true},  {100, -10.5, 0, 1, false},
+        {522.5, 100, 1, 0, true},      {522.5, 100, -1, 0, false}, {522, 100, 1, 0, false},
+        {100, 490.5, 0, 1, true},      {100, 490, 0, 1, false},    {100, 490.5, 0, -1, false},
+        {100, 489, 0, 250, false},     {-50, 600, 1, -1, false},   {-50, 600, 1, 1, true},
         {256, 240, -100, -100, false},
     };
     for (const Case& c : cases) {
@@ -858,8 +865,7 @@ void write_screen_fixtures(const TempContent& content) {
     write_png(content.path("coins.png"), 64, 64,
               [](int x, int y) { return coin_colour(y / 16 * 4 + x / 16); });
     write_png(content.path("bottle.png"), 4, 16, [](int, int) { return kBottle; });
-    write_png(content.path("unionman.png"), 96, 64,
-              [](int x, int) { return man_colour(x / 32); });
+    write_png(content.path("unionman.png"), 96, 64, [](int x, int) { return man_colour(x / 32); });
     write_png(content.path("text.png"), 128, 96, [](int, int) { return kText; });
     write_png(content.path("box.png"), 24, 24, [](int, int) { return kBox; });
     write_png(content.path("bars.png"), 18, 8, [](int x, int) { return bar_colour(x / 2); });
@@ -882,9 +888,8 @@ TEST_F(Fight, coins_spin_through_their_row_and_bottles_fly) {
         int age;
         int cell;
     };
-    const Case cases[] = {{0, 0, 0},     {0, 99, 0},    {1, 100, 5},  {2, 250, 10},
-                          {3, 399, 15},  {3, 400, 12},  {1, 1234, 4},
-                          {2, 1399, 9}};
+    const Case cases[] = {{0, 0, 0},    {0, 99, 0},   {1, 100, 5},  {2, 250, 10},
+                          {3, 399, 15}, {3, 400, 12}, {1, 1234, 4}, {2, 1399, 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.kind << " " << c.age);
         screen.bullets = {{100.9, 200.9, 0, 0, c.kind, c.age}};
@@ -915,11 +920,21 @@ TEST_F(Fight, organiser_blinks_while_hurt_and_walks_through_three_cells) {
         int cell;  // -1: hidden
     };
     const Case cases[] = {
-        {0, 0, 0},       {0, 119, 0},    {0, 120, 1},    {0, 359, 2},   {1500, 0, 0},
-        {1499, 0, -1},   {1400, 0, -1},  {1375, 0, -1},  {1374, 0, 0},  {125, 240, -1},
-        {124, 240, 2},   {-4, 130, 1},
+        {0, 0, 0},
+        {0, 119, 0},
+        {0, 120, 1},
+        {0, 359, 2},
+        {1500, 0, 0},
+        {1499, 0, -1},
+        {1400, 0, -1},
+        {1375, 0, -1},
+        {1374, 0, 0},
+        {125, 240, -1},
+        {124, 240, 2},
+        {-4, 130, 1},
         // A long frame can leave the timer far below 0: the organiser is shown, not hidden.
-        {-130, 130, 1},  {-260, 0, 0},
+        {-130, 130, 1},
+        {-260, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.hurt_timer << " " << c.anim_timer);

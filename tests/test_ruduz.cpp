@@ -23,12 +23,13 @@ constexpr std::uint32_t kMouths[3] = {0x600060FF, 0xA000A0FF, 0xF000F0FF};
 constexpr std::uint32_t kBlack = 0x000000FF;
 
 // Nine cells of 2 x 8, each its own colour.
-constexpr std::uint32_t kBarCells[9] = {0x100000FF, 0x200000FF, 0x300000FF,
-                                        0x001000FF, 0x002000FF, 0x003000FF,
-                                        0x000010FF, 0x000020FF, 0x000030FF};
+constexpr std::uint32_t kBarCells[9] = {0x100000FF, 0x200000FF, 0x300000FF, 0x001000FF, 0x002000FF,
+                                        0x003000FF, 0x000010FF, 0x000020FF, 0x000030FF};
 
 // A face with a see-through hole over both eyes, except over the right part of the second eye.
-bool face_hole(int x, int y) { return x >= 24 && x < 100 && y >= 92 && y < 104; }
+bool face_hole(int x, int y) {
+    return x >= 24 && x < 100 && y >= 92 && y < 104;
+}
 
 void write_face_fixtures(const TempContent& content) {
     write_png(content.path("ruduz-face.png"), 160, 192,
@@ -225,10 +226,10 @@ TEST(RuduzDraw, eyebrows_follow_the_hurt_time_and_the_mouth_the_attack_state) {
         int mouth;
     };
     const Case cases[] = {
-        {0, 3500, false, 0, 1},   {1, 3500, false, 1, 1},   {2500, 500, false, 1, 1},
-        {-20, 500, false, 0, 1},  {0, 499, false, 0, 0},    {0, 0, false, 0, 0},
-        {0, -16, false, 0, 0},    {0, 3500, true, 0, 2},    {0, 100, true, 0, 2},
-        {2500, 100, true, 1, 2},  {100, 100, false, 1, 0},
+        {0, 3500, false, 0, 1},  {1, 3500, false, 1, 1},  {2500, 500, false, 1, 1},
+        {-20, 500, false, 0, 1}, {0, 499, false, 0, 0},   {0, 0, false, 0, 0},
+        {0, -16, false, 0, 0},   {0, 3500, true, 0, 2},   {0, 100, true, 0, 2},
+        {2500, 100, true, 1, 2}, {100, 100, false, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "hurt " << c.hurt_timer << " wave " << c.wave_timer
@@ -311,8 +312,8 @@ TEST(BarDraw, boss_gauge_cells_for_empty_half_and_full) {
         double value;
         int filled;
     };
-    const Case cases[] = {{0, 0}, {500, 256}, {1000, 512}, {999.9, 511}, {1.9, 0},
-                          {2.0, 1}, {4.0, 2}, {1500, 513}};
+    const Case cases[] = {{0, 0},   {500, 256}, {1000, 512}, {999.9, 511},
+                          {1.9, 0}, {2.0, 1},   {4.0, 2},    {1500, 513}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(bar_cells(*graphics, bar, 0, 4, c.value), full_width_expectation(c.filled));
@@ -343,10 +344,10 @@ TEST(BarDraw, small_bar_ends_and_rounding_down) {
         std::vector<int> cells;
     };
     const std::vector<Case> cases = {
-        {0, {0, 5, 5, 5, 6}},      {2, {1, 5, 5, 5, 6}},     {3.9, {1, 5, 5, 5, 6}},
-        {4, {2, 4, 5, 5, 6}},      {8, {2, 3, 4, 5, 6}},     {12, {2, 3, 3, 4, 6}},
-        {16, {2, 3, 3, 3, 6}},     {18, {2, 3, 3, 3, 7}},    {20, {2, 3, 3, 3, 8}},
-        {22, {2, 3, 3, 3, 6}},     {-0.1, {2, 5, 5, 5, 6}},  {-40, {2, 5, 5, 5, 6}},
+        {0, {0, 5, 5, 5, 6}},     {2, {1, 5, 5, 5, 6}},    {3.9, {1, 5, 5, 5, 6}},
+        {4, {2, 4, 5, 5, 6}},     {8, {2, 3, 4, 5, 6}},    {12, {2, 3, 3, 4, 6}},
+        {16, {2, 3, 3, 3, 6}},    {18, {2, 3, 3, 3, 7}},   {20, {2, 3, 3, 3, 8}},
+        {22, {2, 3, 3, 3, 6}},    {-0.1, {2, 5, 5, 5, 6}}, {-40, {2, 5, 5, 5, 6}},
         {1e300, {2, 3, 3, 3, 6}},
     };
     for (const Case& c : cases) {

@@ -93,11 +93,8 @@ TEST(WinScreenText, lengths_and_lines) {
         std::vector<std::size_t> line_lengths;
     };
     const Case cases[] = {
-        {103, {38, 35, 28}},
-        {119, {37, 35, 35, 9}},
-        {144, {39, 41, 39, 22}},
-        {101, {39, 38, 22}},
-        {135, {35, 39, 39, 19}},
+        {103, {38, 35, 28}}, {119, {37, 35, 35, 9}},  {144, {39, 41, 39, 22}},
+        {101, {39, 38, 22}}, {135, {35, 39, 39, 19}},
     };
     ASSERT_EQ(WinScreen::kStoryText.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
@@ -287,7 +284,7 @@ TEST_F(Epilogue, text_is_typed_without_a_frame) {
     pixels = read_pixels(*graphics);
     EXPECT_EQ(pixel(pixels, 512, 80, 48), kText);
     EXPECT_EQ(pixel(pixels, 512, 80 + 38 * 8 - 1, 48 + 15), kText);  // end of the first line
-    EXPECT_EQ(pixel(pixels, 512, 80, 48 + 32), kText);                // the third line
-    EXPECT_EQ(pixel(pixels, 512, 64, 32), kBlack);                    // no box
+    EXPECT_EQ(pixel(pixels, 512, 80, 48 + 32), kText);               // the third line
+    EXPECT_EQ(pixel(pixels, 512, 64, 32), kBlack);                   // no box
     EXPECT_EQ(pixel(pixels, 512, 447, 127), kBlack);
 }
