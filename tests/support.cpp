@@ -1,6 +1,8 @@
 #include "tests/support.h"
 
 #include <SDL_image.h>
+#include <dlfcn.h>
+#include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,25 @@
 #include <stdexcept>
 
 namespace testing_support {
+
+namespace {
+
+// Mesa's EGL and its software driver keep a few allocations for the life of the process; when
+// SDL unloads them after each window, the leak checker finds them orphaned. Keeping the
+// libraries loaded keeps those allocations reachable, so the checker reports only our own.
+const bool kGraphicsDriverPinned = [] {
+    bool pinned = dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_NODELETE) != nullptr;
+    glob_t found;
+    if (glob("/usr/lib/*/dri/swrast_dri.so", 0, nullptr, &found) == 0) {
+        for (std::size_t i = 0; i < found.gl_pathc; ++i) {
+            pinned = dlopen(found.gl_pathv[i], RTLD_NOW | RTLD_NODELETE) != nullptr && pinned;
+        }
+        globfree(&found);
+    }
+    return pinned;
+}();
+
+}  // namespace
 
 SdlSession::SdlSession(Uint32 flags) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");

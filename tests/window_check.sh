@@ -9,6 +9,10 @@ if [ "${TARVICK_IN_XVFB:-}" != 1 ]; then
 fi
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 export SDL_AUDIODRIVER=dummy
+# In the sanitizer build this check looks for memory errors of the real program; the X11, GL and
+# D-Bus libraries it loads keep allocations until exit that the leak checker cannot tell apart.
+# Leaks of our own are checked in-process by the test suite.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 work=$(mktemp -d)
 cleanup() {

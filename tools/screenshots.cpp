@@ -84,8 +84,11 @@ int main(int argc, char* argv[]) {
         MazeScreen maze(GameState{});
         run(maze, audio, 40, [](int) { return Input(); });
         save(graphics, maze, out + "/shot-maze-intro.png");
-        run(maze, audio, 12, [](int i) { return holding({}, i % 3 == 0); });
-        run(maze, audio, 90, [](int i) { return holding({i < 60 ? Input::Button::Up : Input::Button::Left}); });
+        // Through the four intro texts, then a walk up the first corridor.
+        for (int text = 0; text < 4; ++text) {
+            run(maze, audio, 3, [](int i) { return holding({}, i > 0); });
+        }
+        run(maze, audio, 150, [](int) { return holding({Input::Button::Up}); });
         save(graphics, maze, out + "/shot-maze.png");
 
         PuzzleScreen puzzle(GameState{42, 5, 600000});
@@ -95,7 +98,7 @@ int main(int argc, char* argv[]) {
 
         BossScreen boss(GameState{42, 6, 660000});
         run(boss, audio, 9, [](int i) { return holding({}, i % 3 != 0); });
-        run(boss, audio, 480, [](int i) {
+        run(boss, audio, 300, [](int i) {
             return holding({(i / 60) % 2 ? Input::Button::Left : Input::Button::Right}, i % 100 == 99);
         });
         save(graphics, boss, out + "/shot-boss.png");
