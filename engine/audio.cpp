@@ -56,11 +56,17 @@ void Audio::stop_music() {
     current_track.clear();
 }
 
-void Audio::stop_samples() { Mix_HaltChannel(-1); }
+void Audio::stop_samples() {
+    Mix_HaltChannel(-1);
+}
 
-void Audio::music_volume(int level) { Mix_VolumeMusic(level * 128 / 10); }
+void Audio::music_volume(int level) {
+    Mix_VolumeMusic(level * 128 / 10);
+}
 
-bool Audio::music_playing() const { return Mix_PlayingMusic() == 1; }
+bool Audio::music_playing() const {
+    return Mix_PlayingMusic() == 1;
+}
 
 Mix_Chunk* Audio::load_chunk(const std::string& name) {
     const std::string key = "content/" + name;

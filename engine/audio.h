@@ -24,7 +24,8 @@ public:
     Audio& operator=(const Audio&) = delete;
 
     void play_sample(const std::string& name);
-    // Plays one of count numbered variants: step.wav with 3 gives step0.wav, step1.wav or step2.wav.
+    // Plays one of count numbered variants: step.wav with 3 gives step0.wav, step1.wav or
+    // step2.wav.
     void play_random_sample(std::string name, int count);
     void play_music(const std::string& name, bool loop);
     void stop_music();

@@ -4,6 +4,8 @@
 
 Backdrop::Backdrop(const std::string& file) : file(file) {}
 
-void Backdrop::draw(Graphics& graphics) const { graphics.blit(file); }
+void Backdrop::draw(Graphics& graphics) const {
+    graphics.blit(file);
+}
 
 void Backdrop::update() {}

@@ -12,7 +12,9 @@ Game::Config make_config(const std::string& title, int width, int height) {
 
 }  // namespace
 
-Game::Game(const Config& config) : config(config) { init(); }
+Game::Game(const Config& config) : config(config) {
+    init();
+}
 
 Game::Game(const std::string& title, int width, int height)
     : Game(make_config(title, width, height)) {}
@@ -32,7 +34,9 @@ void Game::init() {
     input.init();
 }
 
-void Game::bind_key(SDL_Scancode key, Input::Button button) { input.bind_key(key, button); }
+void Game::bind_key(SDL_Scancode key, Input::Button button) {
+    input.bind_key(key, button);
+}
 
 void Game::bind_pad(SDL_GameControllerButton pad_button, Input::Button button) {
     input.bind_pad(pad_button, button);

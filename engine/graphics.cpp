@@ -12,7 +12,9 @@ namespace {
 constexpr Uint32 kWindowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
 
 // Rounds to the nearest integer with halves away from zero.
-int rnd(float value) { return static_cast<int>(std::lround(value)); }
+int rnd(float value) {
+    return static_cast<int>(std::lround(value));
+}
 
 }  // namespace
 
@@ -45,14 +47,18 @@ Graphics::~Graphics() {
     window.reset();
 }
 
-void Graphics::clear() { clear(0x000000FF); }
+void Graphics::clear() {
+    clear(0x000000FF);
+}
 
 void Graphics::clear(unsigned int color) {
     set_color(color);
     SDL_RenderClear(renderer.get());
 }
 
-void Graphics::flip() { SDL_RenderPresent(renderer.get()); }
+void Graphics::flip() {
+    SDL_RenderPresent(renderer.get());
+}
 
 void Graphics::toggle_fullscreen() {
     config.fullscreen = !config.fullscreen;

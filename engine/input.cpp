@@ -100,7 +100,9 @@ std::vector<Input::Button> Input::all_pressed() const {
     return std::vector<Button>(pressed.begin(), pressed.end());
 }
 
-void Input::bind_key(SDL_Scancode key, Button button) { key_binds[key] = button; }
+void Input::bind_key(SDL_Scancode key, Button button) {
+    key_binds[key] = button;
+}
 
 void Input::bind_pad(SDL_GameControllerButton pad_button, Button button) {
     pad_binds[pad_button] = button;
@@ -135,9 +137,13 @@ void Input::release(Button button) {
     held.erase(button);
 }
 
-void Input::key_down(const SDL_Event& event) { press(keybind(event.key.keysym.scancode)); }
+void Input::key_down(const SDL_Event& event) {
+    press(keybind(event.key.keysym.scancode));
+}
 
-void Input::key_up(const SDL_Event& event) { release(keybind(event.key.keysym.scancode)); }
+void Input::key_up(const SDL_Event& event) {
+    release(keybind(event.key.keysym.scancode));
+}
 
 // The event's button number is looked up as it is: a number outside SDL's button enumeration
 // must not be converted to it.
@@ -213,4 +219,6 @@ void Input::end_editing() {
     SDL_StopTextInput();
 }
 
-void Input::text_input(const std::string& text) { text_buffer = text; }
+void Input::text_input(const std::string& text) {
+    text_buffer = text;
+}

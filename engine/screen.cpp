@@ -4,9 +4,13 @@ Screen::~Screen() = default;
 
 void Screen::loader(Graphics&) const {}
 
-Screen* Screen::next_screen() const { return nullptr; }
+Screen* Screen::next_screen() const {
+    return nullptr;
+}
 
-std::string Screen::get_music_track() const { return std::string(); }
+std::string Screen::get_music_track() const {
+    return std::string();
+}
 
 void Screen::count_frame(unsigned int elapsed) {
     frame_times[frame_index] = elapsed;

@@ -22,8 +22,7 @@ void Text::draw(Graphics& graphics, const std::string& text, int x, int y,
             column = c % 16;
             row = (c - 32) / 16;
         }
-        graphics.blit(file, {column * width, row * height, width, height},
-                      {pen, y, width, height});
+        graphics.blit(file, {column * width, row * height, width, height}, {pen, y, width, height});
         if (c == '\n' && alignment == Alignment::Left) {
             pen = x;
             y += height;

@@ -10,19 +10,31 @@
 #include <limits>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <wincrypt.h>
+#include <windows.h>
 #else
-#include <cerrno>
 #include <sys/random.h>
+#include <cerrno>
 #endif
 
-void SdlDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-void SdlDeleter::operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-void SdlDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-void SdlDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-void SdlDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-void SdlDeleter::operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+void SdlDeleter::operator()(SDL_Window* window) const {
+    SDL_DestroyWindow(window);
+}
+void SdlDeleter::operator()(SDL_Renderer* renderer) const {
+    SDL_DestroyRenderer(renderer);
+}
+void SdlDeleter::operator()(SDL_Texture* texture) const {
+    SDL_DestroyTexture(texture);
+}
+void SdlDeleter::operator()(SDL_Surface* surface) const {
+    SDL_FreeSurface(surface);
+}
+void SdlDeleter::operator()(Mix_Chunk* chunk) const {
+    Mix_FreeChunk(chunk);
+}
+void SdlDeleter::operator()(Mix_Music* music) const {
+    Mix_FreeMusic(music);
+}
 
 namespace Util {
 namespace {
@@ -115,7 +127,9 @@ bool acquire_context(unsigned long long* handle) {
 }
 #endif
 
-void set_random_source(RandomSource* source) { replacement = source; }
+void set_random_source(RandomSource* source) {
+    replacement = source;
+}
 
 std::uint32_t random_seed() {
     unsigned char bytes[4] = {0, 0, 0, 0};

@@ -11,9 +11,13 @@
 
 namespace {
 
-std::mt19937 seeded_from_system() { return std::mt19937(Util::random_seed()); }
+std::mt19937 seeded_from_system() {
+    return std::mt19937(Util::random_seed());
+}
 
-int tile_of(double pixel) { return static_cast<int>(std::floor(pixel / 16.0)); }
+int tile_of(double pixel) {
+    return static_cast<int>(std::floor(pixel / 16.0));
+}
 
 }  // namespace
 
@@ -178,4 +182,6 @@ void MazeScreen::draw(Graphics& g) const {
     draw_status_line(g, text, state.workers + union_workers(), state.clock);
 }
 
-Screen* MazeScreen::next_screen() const { return new PuzzleScreen(state); }
+Screen* MazeScreen::next_screen() const {
+    return new PuzzleScreen(state);
+}

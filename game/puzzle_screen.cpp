@@ -144,4 +144,6 @@ void PuzzleScreen::draw(Graphics& graphics) const {
     }
 }
 
-Screen* PuzzleScreen::next_screen() const { return new BossScreen(state); }
+Screen* PuzzleScreen::next_screen() const {
+    return new BossScreen(state);
+}
