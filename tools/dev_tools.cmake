@@ -7,3 +7,8 @@ target_link_libraries(warehouse_print PRIVATE game)
 # Renders each screen to a PNG, for looking at the art and layout without a display.
 add_executable(screenshots ${CMAKE_CURRENT_LIST_DIR}/screenshots.cpp)
 target_link_libraries(screenshots PRIVATE game)
+
+# Plays whole runs with the tests' autoplayer and prints the outcomes and the win rate.
+add_executable(autoplay_report ${CMAKE_CURRENT_LIST_DIR}/autoplay_report.cpp
+                               ${PROJECT_SOURCE_DIR}/tests/autoplay.cpp)
+target_link_libraries(autoplay_report PRIVATE game)
