@@ -1,0 +1,358 @@
+// Frame and logic costs of every screen, each frame measured against a bare baseline that makes
+// exactly the same renderer calls with no game code in between.
+//
+// Run from the build folder, so that content/ resolves:
+//   bench/bench_frames                                   # times, with game/bare ratios
+//   bench/run_callgrind.sh                               # instruction counts under callgrind
+//
+// The headless set-up is chosen unless the environment says otherwise: offscreen video, the
+// software renderer, dummy audio; vsync is off. Every frame advances the clock by 16 ms.
+//
+// frame/<screen>: each iteration runs one whole frame of the game (Game::step: events, update,
+// clear, draw, present), then one bare frame: the event pump and a replay, straight to SDL, of
+// the renderer calls that a game frame made when it was recorded just before the timed loop
+// (same renderer, same textures, same calls in the same order with the same rectangles).
+// Taking turns puts both under the same load of a shared machine. The iteration time is the
+// game frame's; the counters give both and their ratio.
+//
+// logic/<screen>: the screen's update alone, as a share of a 60 Hz frame in "frame_%".
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/render_log.h"
+#include "engine/game.h"
+#include "engine/util.h"
+#include "game/boss_screen.h"
+#include "game/config.h"
+#include "game/maze_screen.h"
+#include "game/puzzle_screen.h"
+#include "game/title_screen.h"
+#include "game/win_screen.h"
+
+namespace {
+
+constexpr std::uint32_t kFrameMs = 16;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+std::unique_ptr<Game> game;
+
+// The frame clock: every frame takes exactly kFrameMs.
+std::uint32_t fake_ticks() {
+    static std::uint32_t now = 0;
+    now += kFrameMs;
+    return now;
+}
+
+// The operating system's random source replaced by a fixed byte pattern, so the warehouse
+// (seeded from that source) is the same level on every run.
+class FixedSource final : public Util::RandomSource {
+public:
+    bool acquire() override { return true; }
+    bool generate(void* buffer, std::size_t length) override {
+        auto* bytes = static_cast<unsigned char*>(buffer);
+        for (std::size_t i = 0; i < length; ++i) {
+            bytes[i] = static_cast<unsigned char>(0x5A + 17 * i);
+        }
+        return true;
+    }
+    bool release() override { return true; }
+};
+
+FixedSource fixed_source;
+
+template <typename T>
+T& install(T* screen) {
+    game->set_screen(screen);
+    return *screen;
+}
+
+// The longest of a list of texts: the most glyphs to draw.
+std::size_t longest(const std::vector<std::string>& texts) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        if (texts[i].size() > texts[best].size()) {
+            best = i;
+        }
+    }
+    return best;
+}
+
+// Each set-up installs a new screen and brings it into the state to measure.
+
+void title() {
+    install(new TitleScreen());
+    game->step();
+}
+
+// The heaviest warehouse frame: every tile seen, so drawn, and most of them under fog; all 14
+// characters in sight and drawn; the longest intro message open and fully typed.
+MazeScreen& warehouse_setup() {
+    GameState state;
+    state.seed = 1;
+    MazeScreen& maze = install(new MazeScreen(state));
+    game->step();  // line of sight, and the first intro message
+    for (int r = 0; r < Warehouse::kRows; ++r) {
+        for (int c = 0; c < Warehouse::kColumns; ++c) {
+            maze.warehouse.set_visible(c, r, true);
+        }
+    }
+    game->step();  // sight shrinks to the player's surroundings; everything stays seen
+    std::vector<std::pair<int, int>> in_sight;
+    for (int r = 0; r < Warehouse::kRows; ++r) {
+        for (int c = 0; c < Warehouse::kColumns; ++c) {
+            const Warehouse::Cell cell = maze.warehouse.get_cell(c, r);
+            if (cell.visible && cell.tile == Warehouse::Tile::Floor) {
+                in_sight.emplace_back(c, r);
+            }
+        }
+    }
+    std::size_t next = 0;
+    auto place = [&](MazeChar& character) {
+        if (!in_sight.empty()) {
+            character.set_tile_position(in_sight[(next++ * 7) % in_sight.size()]);
+        }
+    };
+    for (Worker& worker : maze.worker_list) {
+        place(worker);
+    }
+    for (Buster& buster : maze.buster_list) {
+        place(buster);
+    }
+    const std::size_t text = longest(MazeScreen::kIntroText);
+    maze.dialog.set_message(MazeScreen::kIntroText[text]);
+    maze.dialog.shown = maze.dialog.message.size();
+    maze.intro_index = text + 1;
+    game->step();
+    return maze;
+}
+
+void warehouse() { warehouse_setup(); }
+
+// Play with the dialog closed: the workers wander around the player, the managers wander at
+// the far end of the map (near ones would catch the player every few frames).
+MazeScreen& warehouse_play_setup() {
+    MazeScreen& maze = warehouse_setup();
+    maze.dialog.message.clear();
+    maze.intro_index = MazeScreen::kIntroText.size();
+    std::size_t placed = 0;
+    for (int r = 2; r < Warehouse::kRows && placed < maze.buster_list.size(); ++r) {
+        for (int c = 1; c < Warehouse::kColumns && placed < maze.buster_list.size(); c += 7) {
+            if (maze.warehouse.get_tile(c, r) == Warehouse::Tile::Floor) {
+                maze.buster_list[placed++].set_tile_position({c, r});
+            }
+        }
+    }
+    return maze;
+}
+
+// Pad 1 lit while the lock waits between two notes; the intro has been read.
+void puzzle() {
+    GameState state;
+    state.seed = 1;
+    PuzzleScreen& lock = install(new PuzzleScreen(state));
+    game->step();  // the intro message, and playback starts
+    lock.dialog.message.clear();
+    lock.timer = 1 << 30;
+    lock.note = 1;
+    lock.light_timer = 1 << 30;
+    game->step();
+}
+
+// The fight with 300 coins on the screen, none near the organiser. The coins keep their places
+// (speed 0): moving costs the same arithmetic, and so they stay in play for any number of
+// frames. No new attack starts during the measurement, and the gauge starts far below zero so
+// the fight cannot be won during it; the bar draws the same number of cells at any value.
+void boss() {
+    GameState state;
+    state.seed = 1;
+    BossScreen& fight = install(new BossScreen(state));
+    fight.intro_line = BossScreen::kIntroText.size();
+    fight.boss.wave_timer = 1 << 30;
+    fight.progress = -1e9;
+    for (int i = 0; i < 300; ++i) {
+        BossScreen::Bullet coin;
+        coin.x = 16 + 24 * (i % 20);
+        coin.y = 40 + 24 * (i / 20);
+        coin.kind = i % 4;
+        coin.age = (37 * i) % 400;
+        fight.bullets.push_back(coin);
+    }
+    game->step();
+}
+
+// The longest text of the closing story, fully typed, over the rocket and its flame.
+void story() {
+    GameState state;
+    state.seed = 1;
+    WinScreen& win = install(new WinScreen(state));
+    game->step();
+    const std::size_t text = longest(WinScreen::kStoryText);
+    win.dialog.set_message(WinScreen::kStoryText[text]);
+    win.dialog.shown = win.dialog.message.size();
+    win.story_index = text + 1;
+    game->step();
+}
+
+// Kept out of line so that callgrind reports each one's inclusive cost.
+__attribute__((noinline)) bool game_frame(Game& g) { return g.step(); }
+
+__attribute__((noinline)) void bare_frame(SDL_Renderer* renderer, const RenderLog::Log& log) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    RenderLog::replay(renderer, log);
+}
+
+__attribute__((noinline)) bool logic_update(Screen& screen, const Input& input, Audio& audio) {
+    return screen.update(input, audio, kFrameMs);
+}
+
+using Clock = std::chrono::steady_clock;
+
+void frame(benchmark::State& state, void (*setup)()) {
+    setup();
+    const Screen* measured = game->screen.get();
+    // The recording and the warm-up bypass game_frame and bare_frame, so that under callgrind
+    // those two are entered exactly once per iteration.
+    RenderLog::start();
+    game->step();
+    const RenderLog::Log log = RenderLog::stop();
+    SDL_Renderer* renderer = game->graphics->sdl_renderer();
+    // Warm-up: lazily made renderer state and the software rasteriser's compiled shaders.
+    for (int i = 0; i < 3; ++i) {
+        game->step();
+        RenderLog::replay(renderer, log);
+    }
+
+    std::chrono::duration<double> game_time{0};
+    std::chrono::duration<double> bare_time{0};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        game_frame(*game);
+        const auto t1 = Clock::now();
+        bare_frame(renderer, log);
+        const auto t2 = Clock::now();
+        game_time += t1 - t0;
+        bare_time += t2 - t1;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    if (game->screen.get() != measured) {
+        state.SkipWithError("the screen finished during the measurement");
+        return;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    if (n > 0) {
+        state.counters["game_ms"] = 1000 * game_time.count() / n;
+        state.counters["bare_ms"] = 1000 * bare_time.count() / n;
+        state.counters["ratio"] = game_time.count() / bare_time.count();
+        state.counters["frame_%"] = 100 * game_time.count() / n / kFrameSeconds;
+    }
+    state.counters["copies"] = static_cast<double>(log.count(RenderLog::Call::Kind::Copy));
+    state.counters["fills"] = static_cast<double>(log.count(RenderLog::Call::Kind::FillRect));
+}
+
+void logic(benchmark::State& state, void (*setup)()) {
+    setup();
+    Screen& screen = *game->screen;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(logic_update(screen, game->input, *game->audio));
+    }
+    const std::chrono::duration<double> elapsed = Clock::now() - start;
+    if (state.iterations() > 0) {
+        const double per_update = elapsed.count() / static_cast<double>(state.iterations());
+        state.counters["frame_%"] = 100 * per_update / kFrameSeconds;
+    }
+}
+
+// Play keeps going: a manager who catches the player opens a message, which is dismissed
+// again at once so that the level never stands still.
+void logic_warehouse_play(benchmark::State& state) {
+    MazeScreen& maze = warehouse_play_setup();
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(logic_update(maze, game->input, *game->audio));
+        if (maze.dialog.showing()) {
+            maze.dialog.message.clear();
+        }
+    }
+    const std::chrono::duration<double> elapsed = Clock::now() - start;
+    if (state.iterations() > 0) {
+        const double per_update = elapsed.count() / static_cast<double>(state.iterations());
+        state.counters["frame_%"] = 100 * per_update / kFrameSeconds;
+    }
+}
+
+struct Scene {
+    const char* name;
+    void (*setup)();
+};
+
+constexpr Scene kScenes[] = {
+    {"title", title},   {"warehouse", warehouse}, {"puzzle", puzzle},
+    {"boss", boss},     {"story", story},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SDL_setenv("SDL_RENDER_DRIVER", "software", 0);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Util::set_random_source(&fixed_source);
+
+    Game::Config config = kConfig;
+    config.vsync = false;
+    game = std::make_unique<Game>(config);
+    game->ticks = &fake_ticks;
+    game->start(new TitleScreen());
+    if (!game->graphics->load_image("title.png")) {
+        std::fprintf(stderr, "Run from the build folder: content/ was not found.\n");
+        return 1;
+    }
+
+    // A fixed iteration count, for instruction counts under callgrind.
+    const char* fixed = std::getenv("TARVICK_BENCH_ITERATIONS");
+    const benchmark::IterationCount iterations = fixed ? std::atoll(fixed) : 0;
+    std::vector<benchmark::internal::Benchmark*> all;
+    for (const Scene& scene : kScenes) {
+        all.push_back(benchmark::RegisterBenchmark((std::string("frame/") + scene.name).c_str(),
+                                                   frame, scene.setup)
+                          ->UseManualTime()
+                          ->Unit(benchmark::kMillisecond));
+    }
+    for (const Scene& scene : kScenes) {
+        all.push_back(benchmark::RegisterBenchmark((std::string("logic/") + scene.name).c_str(),
+                                                   logic, scene.setup)
+                          ->Unit(benchmark::kMicrosecond));
+    }
+    all.push_back(benchmark::RegisterBenchmark("logic/warehouse_play", logic_warehouse_play)
+                      ->Unit(benchmark::kMicrosecond));
+    if (iterations > 0) {
+        for (auto* b : all) {
+            b->Iterations(iterations);
+        }
+    }
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    game.reset();
+    Util::set_random_source(nullptr);
+    return 0;
+}
