@@ -138,7 +138,9 @@ MazeScreen& warehouse_setup() {
     return maze;
 }
 
-void warehouse() { warehouse_setup(); }
+void warehouse() {
+    warehouse_setup();
+}
 
 // Play with the dialog closed: the workers wander around the player, the managers wander at
 // the far end of the map (near ones would catch the player every few frames).
@@ -206,7 +208,9 @@ void story() {
 }
 
 // Kept out of line so that callgrind reports each one's inclusive cost.
-__attribute__((noinline)) bool game_frame(Game& g) { return g.step(); }
+__attribute__((noinline)) bool game_frame(Game& g) {
+    return g.step();
+}
 
 __attribute__((noinline)) void bare_frame(SDL_Renderer* renderer, const RenderLog::Log& log) {
     SDL_Event event;
@@ -301,8 +305,8 @@ struct Scene {
 };
 
 constexpr Scene kScenes[] = {
-    {"title", title},   {"warehouse", warehouse}, {"puzzle", puzzle},
-    {"boss", boss},     {"story", story},
+    {"title", title}, {"warehouse", warehouse}, {"puzzle", puzzle},
+    {"boss", boss},   {"story", story},
 };
 
 }  // namespace

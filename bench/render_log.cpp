@@ -8,9 +8,9 @@ int __real_SDL_SetRenderDrawColor(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint
 int __real_SDL_RenderClear(SDL_Renderer* renderer);
 int __real_SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
                           const SDL_Rect* dest);
-int __real_SDL_RenderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture,
-                            const SDL_Rect* source, const SDL_Rect* dest, double angle,
-                            const SDL_Point* center, SDL_RendererFlip flip);
+int __real_SDL_RenderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
+                            const SDL_Rect* dest, double angle, const SDL_Point* center,
+                            SDL_RendererFlip flip);
 int __real_SDL_RenderFillRect(SDL_Renderer* renderer, const SDL_Rect* rect);
 int __real_SDL_RenderDrawRect(SDL_Renderer* renderer, const SDL_Rect* rect);
 int __real_SDL_RenderDrawPoint(SDL_Renderer* renderer, int x, int y);
@@ -160,7 +160,9 @@ __attribute__((noinline, cold)) void record_points(const SDL_Point* points, int 
     add_extra(c).points.assign(points, points + (count > 0 ? count : 0));
 }
 
-__attribute__((noinline, cold)) void record_plain(RenderLog::Call::Kind kind) { add(kind); }
+__attribute__((noinline, cold)) void record_plain(RenderLog::Call::Kind kind) {
+    add(kind);
+}
 
 }  // namespace
 
@@ -189,9 +191,9 @@ int __wrap_SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SD
     return __real_SDL_RenderCopy(renderer, texture, source, dest);
 }
 
-int __wrap_SDL_RenderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture,
-                            const SDL_Rect* source, const SDL_Rect* dest, double angle,
-                            const SDL_Point* center, SDL_RendererFlip flip) {
+int __wrap_SDL_RenderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
+                            const SDL_Rect* dest, double angle, const SDL_Point* center,
+                            SDL_RendererFlip flip) {
     if (__builtin_expect(recording, 0)) {
         record_copy_ex(texture, source, dest, angle, center, flip);
     }

@@ -17,9 +17,8 @@ int main(int argc, char* argv[]) {
     (void)argv;
 
     SDL_Init(SDL_INIT_EVERYTHING);
-    SDL_Window* window =
-        SDL_CreateWindow("Tarvick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 512, 480,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow("Tarvick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          512, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     Mix_OpenAudio(22050, 0x8010, 2, 1024);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);

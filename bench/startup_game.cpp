@@ -16,17 +16,19 @@
 namespace {
 
 const char* const kImages[] = {
-    "title.png",         "text.png",           "box.png",           "maze_tiles.png",
-    "maze_chars.png",    "puzzle-background.png", "puzzle-lights.png", "puzzle-digits.png",
-    "puzzle-strikes.png", "bars.png",          "coins.png",         "bottle.png",
-    "unionman.png",      "ruduz-face.png",     "ruduz-shine.png",   "ruduz-eyes.png",
-    "ruduz-eyebrows.png", "ruduz-mouth.png",   "rocket.png",        "fire.png",
+    "title.png",         "text.png",           "box.png",
+    "maze_tiles.png",    "maze_chars.png",     "puzzle-background.png",
+    "puzzle-lights.png", "puzzle-digits.png",  "puzzle-strikes.png",
+    "bars.png",          "coins.png",          "bottle.png",
+    "unionman.png",      "ruduz-face.png",     "ruduz-shine.png",
+    "ruduz-eyes.png",    "ruduz-eyebrows.png", "ruduz-mouth.png",
+    "rocket.png",        "fire.png",
 };
 
 const char* const kSamples[] = {
-    "join.wav",   "alert.wav",      "simon1.wav",       "simon2.wav", "simon3.wav",
-    "simon4.wav", "buzzer.wav",     "simon-loss.wav",   "simon-winner.wav", "oof.wav",
-    "nose.wav",   "coin.wav",       "laugh.wav",        "lasers.wav", "rocket.wav",
+    "join.wav",   "alert.wav",  "simon1.wav",     "simon2.wav",       "simon3.wav",
+    "simon4.wav", "buzzer.wav", "simon-loss.wav", "simon-winner.wav", "oof.wav",
+    "nose.wav",   "coin.wav",   "laugh.wav",      "lasers.wav",       "rocket.wav",
 };
 
 }  // namespace
