@@ -1,5 +1,10 @@
 #include "tests/autoplay.h"
 
+#ifdef __linux__
+#include <dlfcn.h>
+#include <glob.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -25,6 +30,29 @@ namespace {
 
 std::uint32_t fake_ticks() {
     return Autoplayer::now;
+}
+
+// SDL loads the GL libraries for its windows and unloads them when it quits; the GL dispatch
+// library and Mesa's EGL and software driver keep allocations for the life of the process,
+// which then look leaked to the leak checker and valgrind. Keeping them loaded keeps those
+// allocations reachable, so that only our own leaks are reported.
+void keep_graphics_library_loaded() {
+#ifdef __linux__
+    static const bool pinned = [] {
+        for (const char* name : {"libGLdispatch.so.0", "libEGL_mesa.so.0"}) {
+            dlopen(name, RTLD_NOW | RTLD_NODELETE);
+        }
+        glob_t found;
+        if (glob("/usr/lib/*/dri/swrast_dri.so", 0, nullptr, &found) == 0) {
+            for (std::size_t i = 0; i < found.gl_pathc; ++i) {
+                dlopen(found.gl_pathv[i], RTLD_NOW | RTLD_NODELETE);
+            }
+            globfree(&found);
+        }
+        return true;
+    }();
+    (void)pinned;
+#endif
 }
 
 constexpr int kFar = INT_MAX / 4;
@@ -163,6 +191,7 @@ Autoplayer::Autoplayer(const Options& options)
           return config;
       }()),
       last_down(SDL_NUM_SCANCODES, 0) {
+    keep_graphics_library_loaded();
     game.ticks = &fake_ticks;
     monkey_rng.seed(options.monkey_seed);
 }

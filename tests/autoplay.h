@@ -152,7 +152,7 @@ public:
     Game game;
     std::uint64_t frames = 0;
     // Called after every frame with the report of the run under way (also outside play()).
-    std::function<void(const Autoplayer&)> after_frame;
+    std::function<void(Autoplayer&)> after_frame;
 
     // Keys held down by the driver, and keys to let go of at the start of the next frame.
     std::set<SDL_Scancode> held;

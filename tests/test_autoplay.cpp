@@ -9,6 +9,7 @@
 #include "game/title_screen.h"
 #include "game/warehouse.h"
 #include "tests/autoplay.h"
+#include "tests/support.h"
 
 using autoplay::Autoplayer;
 using autoplay::Handover;
@@ -103,9 +104,11 @@ TEST(Autoplay, WonRunEndsOnTheTitleWithTheStateHandedOn) {
     options.max_recruits = 3;
     options.puzzle_mistakes = 3;
     options.first_throw_ms = 20000;
+    testing_support::CaptureStderr capture;
     Autoplayer player(options);
     player.start();
     const RunReport run = player.play(3, 0x2468ACE0u);
+    EXPECT_EQ(capture.text(), "") << "every file of the real content loads";
     expect_consistent_run(run, options.frame_ms);
     EXPECT_TRUE(run.won);
     EXPECT_EQ(run.recruited, 3);
