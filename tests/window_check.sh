@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real program in a virtual X display from an unrelated folder, checks its window,
-# presses keys, toggles full screen, closes the window and expects a clean exit.
+# presses keys, toggles full screen, starts a run, reads through the warehouse's four intro texts
+# into play, closes the window and expects a clean exit.
 set -euo pipefail
 # The program is started through the path given, which may be a link to it.
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -44,11 +45,28 @@ xdotool key --window "$wid" f
 sleep 1
 [ "$(geometry)" = "512x480" ] || fail "leaving full screen gave $(geometry)"
 
-# Space starts a run; the game keeps running.
+# The full-screen key is a button too, so the title screen has already started a run; Space
+# shows the first intro text whole. The game keeps running.
 xdotool key --window "$wid" space
 sleep 1
 kill -0 "$game" 2>/dev/null || fail "the game ended after a key press"
 if [ -n "${TARVICK_SCREENSHOT:-}" ]; then import -window root "$TARVICK_SCREENSHOT"; fi
+
+# The warehouse opens with four intro texts in a framed box: Space shows a text whole (or
+# dismisses it once it has typed itself out) and the next one follows. The box's left border
+# (8 by 80 pixels at 64, 40) is there while a text is shown and gone once play has begun.
+border() { import -window "$wid" -crop 8x80+64+40 +repage txt:- | md5sum | cut -d' ' -f1; }
+box=$(border)
+presses=0
+while [ "$(border)" = "$box" ]; do
+  [ "$presses" -lt 12 ] || fail "still a text box after $presses presses of Space"
+  xdotool key --window "$wid" space
+  presses=$((presses + 1))
+  sleep 0.4
+done
+[ "$presses" -ge 3 ] || fail "the intro texts went by after $presses presses of Space"
+echo "in play after $presses presses of Space through the intro texts"
+kill -0 "$game" 2>/dev/null || fail "the game ended during the intro texts"
 
 # Closing the window ends the program with status 0.
 xdotool key --window "$wid" alt+F4
