@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "game/boss_screen.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     long long lost = 0;
     std::uint64_t frames = 0;
     const auto started = std::chrono::steady_clock::now();
+    const std::clock_t cpu_started = std::clock();
     for (int i = 0; i < runs; ++i) {
         const std::uint32_t seed = first + static_cast<std::uint32_t>(i);
         const autoplay::RunReport report = player.play(seed, level_seed_for(seed));
@@ -140,17 +142,24 @@ int main(int argc, char** argv) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double cpu_seconds =
+        static_cast<double>(std::clock() - cpu_started) / static_cast<double>(CLOCKS_PER_SEC);
     const double game_seconds = static_cast<double>(frames) * options.frame_ms / 1000.0;
     std::printf(
         "runs %d (seeds %u to %u), drawing %s: won %d, lost %d, unfinished %d; "
         "win rate %.1f%%\n",
         runs, first, first + static_cast<std::uint32_t>(runs) - 1, draw ? "on" : "off", won,
         finished - won, runs - finished, runs > 0 ? 100.0 * won / runs : 0.0);
+    std::printf("mean recruited %.2f, mean lost %.2f; %llu frames (%.0f s of game time)\n",
+                runs > 0 ? static_cast<double>(recruited) / runs : 0.0,
+                runs > 0 ? static_cast<double>(lost) / runs : 0.0,
+                static_cast<unsigned long long>(frames), game_seconds);
+    // Wall time depends on what else the machine runs; processor time (all threads, the
+    // mixer's included) much less.
     std::printf(
-        "mean recruited %.2f, mean lost %.2f; %llu frames (%.0f s of game time) in %.1f s: "
+        "wall %.1f s: %.0f frames per second, %.1f times real time; processor %.1f s: "
         "%.0f frames per second, %.1f times real time\n",
-        runs > 0 ? static_cast<double>(recruited) / runs : 0.0,
-        runs > 0 ? static_cast<double>(lost) / runs : 0.0, static_cast<unsigned long long>(frames),
-        game_seconds, seconds, static_cast<double>(frames) / seconds, game_seconds / seconds);
+        seconds, static_cast<double>(frames) / seconds, game_seconds / seconds, cpu_seconds,
+        static_cast<double>(frames) / cpu_seconds, game_seconds / cpu_seconds);
     return 0;
 }
