@@ -14,9 +14,9 @@ deb=$(ls "$tmp"/out/*.deb | head -1)
 [ -f "$deb" ] || fail "no package built"
 dpkg-deb -f "$deb" Depends | grep -q libsdl2-2.0 || fail "no dependency on the SDL runtime"
 dpkg-deb -f "$deb" Depends | grep -q libsdl2-mixer || fail "no dependency on SDL_mixer"
-mkdir "$tmp/root"
-dpkg-deb -x "$deb" "$tmp/root"
-root="$tmp/root/usr"
+mkdir "$tmp/unpacked"
+dpkg-deb -x "$deb" "$tmp/unpacked"
+root="$tmp/unpacked/usr"
 [ -L "$root/bin/tarvick" ] || fail "no launcher on the PATH"
 real=$(readlink -f "$root/bin/tarvick")
 [ -x "$real" ] || fail "the launcher points nowhere"
