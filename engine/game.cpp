@@ -62,25 +62,39 @@ void Game::start(Screen* first) {
 }
 
 bool Game::step() {
-    if (!input.process()) {
-        return false;
+    return step(ticks());
+}
+
+bool Game::step(std::uint32_t now) {
+    const Frame frame = advance(now);
+    if (frame == Frame::Draw) {
+        render();
     }
-    const std::uint32_t now = ticks();
+    return frame != Frame::Quit;
+}
+
+Game::Frame Game::advance(std::uint32_t now) {
+    if (!input.process()) {
+        return Frame::Quit;
+    }
     // Unsigned difference: a wrap of the tick counter still gives the right frame time.
     const std::uint32_t elapsed = now - last_ticks;
+    last_ticks = now;
     if (input.is_pressed(Input::Button::FullScreen)) {
         graphics->toggle_fullscreen();
     }
     screen->count_frame(elapsed);
     if (screen->update(input, *audio, elapsed)) {
-        graphics->clear();
-        screen->draw(*graphics);
-        graphics->flip();
-    } else {
-        set_screen(screen->next_screen());
+        return Frame::Draw;
     }
-    last_ticks = now;
-    return screen != nullptr;
+    set_screen(screen->next_screen());
+    return screen ? Frame::Changed : Frame::Quit;
+}
+
+void Game::render() {
+    graphics->clear();
+    screen->draw(*graphics);
+    graphics->flip();
 }
 
 void Game::set_screen(Screen* next) {

@@ -32,8 +32,21 @@ public:
     void loop(Screen* first);
     // Opens the window and the mixer and installs the first screen.
     void start(Screen* first);
-    // One frame; false ends the loop.
+    // One frame at the tick counter's time; false ends the loop.
     bool step();
+    // One frame at `now` milliseconds: advance, then render if the screen goes on.
+    bool step(std::uint32_t now);
+    // What the first half of a frame leaves for the second.
+    enum class Frame {
+        Draw,     // the screen goes on and is drawn
+        Changed,  // a successor was installed; nothing is drawn this frame
+        Quit,     // the window was closed or no screen is left: the loop ends
+    };
+    // The first half of a frame: input, full screen, update, and the change of screen when the
+    // update is over.
+    Frame advance(std::uint32_t now);
+    // The second half: clear, draw the current screen, present.
+    void render();
     void set_screen(Screen* next);
 
     Config config;
