@@ -1,15 +1,39 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and then runs the game or the tests.
-#   tools/setup.sh run    build and start the game
-#   tools/setup.sh test   build and run the whole test suite
+# Installs what is missing (Debian or Ubuntu; as root or through sudo), builds, and then runs the
+# game or the tests.
+#   tools/setup.sh run    build and start the game (needs a graphical session)
+#   tools/setup.sh test   build and run the whole test suite, the package check included
 #   tools/setup.sh asan   build and run the suite under AddressSanitizer + UBSan
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mode=${1:-run}
 
+usage() {
+  echo "usage: $0 run|test|asan" >&2
+  exit 2
+}
+[ $# -le 1 ] || usage
+mode=${1:-run}
+case "$mode" in
+  run | test | asan) ;;
+  *) usage ;;
+esac
+
+# The game is a window: without a display there is nothing to see, so say so before building.
+no_display() {
+  [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]
+}
+if [ "$mode" = run ] && no_display; then
+  echo "no display found: start the game from a graphical session (DISPLAY or WAYLAND_DISPLAY is not set)" >&2
+  exit 1
+fi
+
+# To build and play.
 packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev"
 if [ "$mode" != run ]; then
+  # The tests and benchmarks; a real window under a virtual X display; the .deb package, whose
+  # dependencies dpkg-shlibdeps (dpkg-dev) derives with the help of `file`.
   packages="$packages libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox imagemagick"
+  packages="$packages file dpkg-dev"
 fi
 
 missing=""
@@ -20,8 +44,8 @@ if [ -n "$missing" ]; then
   echo "Installing:$missing"
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
 fi
 
 case "$mode" in
@@ -39,9 +63,5 @@ case "$mode" in
     cmake --preset asan
     cmake --build --preset asan
     ASAN_OPTIONS=detect_leaks=1 ctest --preset asan
-    ;;
-  *)
-    echo "usage: $0 run|test|asan" >&2
-    exit 2
     ;;
 esac
