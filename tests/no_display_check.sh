@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Without a display and without a video driver chosen, the program says so on one line and
+# stops at once with a failure status, instead of running unseen.
+set -euo pipefail
+bin=$1
+err=$(mktemp)
+trap 'rm -f "$err"' EXIT
+fail() { echo "FAIL: $*"; cat "$err"; exit 1; }
+
+status=0
+start=$(date +%s%N)
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER SDL_AUDIODRIVER=dummy \
+  timeout -k 5 10 "$bin" 2>"$err" || status=$?
+took=$((($(date +%s%N) - start) / 1000000))
+[ "$status" -ne 0 ] || fail "exit status 0 without a display"
+[ "$status" -ne 124 ] || fail "still running after 10 s without a display"
+[ "$(wc -l <"$err")" -eq 1 ] || fail "expected one line on standard error"
+grep -q "^no display found: " "$err" || fail "no 'no display found' line"
+echo "without a display: status $status after $took ms: $(cat "$err")"
+
+# A video driver chosen explicitly is SDL's business: the headless driver still runs the game.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software \
+  SDL_AUDIODRIVER=dummy timeout -k 5 3 "$bin" 2>"$err" || status=$?
+[ "$status" -eq 124 ] || fail "with SDL_VIDEODRIVER=offscreen the game ended with status $status"
+echo "no display check passed"
