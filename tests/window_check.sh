@@ -77,8 +77,9 @@ wait "$game" || status=$?
 game=""
 [ "$status" -eq 0 ] || fail "exit status $status"
 
-# Content lies beside the program: started from elsewhere, nothing fails to load.
-if [ -d "$(dirname "$(readlink -f "$bin")")/content" ] && grep -q "Unable to load" "$work/stderr.txt"; then
-  fail "images not found beside the program"
+# Content lies beside the program or in ../share/tarvick/: started from elsewhere, nothing
+# fails to load.
+if grep -q "Unable to load" "$work/stderr.txt"; then
+  fail "images not found from an unrelated folder"
 fi
 echo "window check passed"

@@ -1,0 +1,12 @@
+# Read by cpack before it packages: a Debian package must carry the SDL runtime dependencies,
+# which only dpkg-shlibdeps (package dpkg-dev, helped by `file`) can derive.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  # Looked up on the PATH only, as the packaging steps run them.
+  find_program(TARVICK_DPKG_SHLIBDEPS dpkg-shlibdeps NO_CACHE NO_CMAKE_SYSTEM_PATH)
+  find_program(TARVICK_FILE file NO_CACHE NO_CMAKE_SYSTEM_PATH)
+  if(NOT TARVICK_DPKG_SHLIBDEPS OR NOT TARVICK_FILE)
+    message(FATAL_ERROR
+      "Cannot build the .deb: dpkg-shlibdeps and file are needed to derive its dependencies "
+      "(install the packages dpkg-dev and file).")
+  endif()
+endif()
