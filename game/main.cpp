@@ -61,9 +61,10 @@ bool display_missing() {
 
 int main(int, char*[]) {
     if (display_missing()) {
-        std::fputs("no display found: start Tarvick from a graphical session "
-                   "(neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
-                   stderr);
+        std::fputs(
+            "no display found: start Tarvick from a graphical session "
+            "(neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
+            stderr);
         return 1;
     }
     enter_content_folder();
