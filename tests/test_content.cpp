@@ -15,9 +15,11 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "engine/audio.h"
 #include "tests/support.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +31,9 @@ std::string binary_dir() {
     return dir != nullptr ? dir : ".";
 }
 
-std::string content_path(const std::string& file) { return binary_dir() + "/content/" + file; }
+std::string content_path(const std::string& file) {
+    return binary_dir() + "/content/" + file;
+}
 
 // A decoded picture as 0xRRGGBBAA values.
 struct Picture {
@@ -67,7 +71,8 @@ Picture load(const std::string& file) {
     p.h = rgba->h;
     p.px.resize(static_cast<size_t>(p.w * p.h));
     for (int y = 0; y < p.h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch);
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch);
         std::copy(row, row + p.w, p.px.begin() + y * p.w);
     }
     SDL_FreeSurface(rgba);
@@ -113,19 +118,34 @@ struct ImageSize {
 };
 
 const ImageSize kImages[] = {
-    {"title.png", 512, 480},          {"text.png", 128, 96},           {"box.png", 24, 24},
-    {"maze_tiles.png", 128, 64},      {"maze_chars.png", 256, 120},    {"puzzle-background.png", 512, 480},
-    {"puzzle-lights.png", 720, 144},  {"puzzle-digits.png", 220, 37},  {"puzzle-strikes.png", 52, 41},
-    {"bars.png", 18, 8},              {"coins.png", 64, 64},           {"bottle.png", 4, 16},
-    {"unionman.png", 96, 64},         {"ruduz-face.png", 160, 192},    {"ruduz-shine.png", 51, 29},
-    {"ruduz-eyes.png", 32, 16},       {"ruduz-eyebrows.png", 96, 38},  {"ruduz-mouth.png", 67, 90},
-    {"rocket.png", 192, 112},         {"fire.png", 96, 192},           {"icon-64.png", 64, 64},
+    {"title.png", 512, 480},
+    {"text.png", 128, 96},
+    {"box.png", 24, 24},
+    {"maze_tiles.png", 128, 64},
+    {"maze_chars.png", 256, 120},
+    {"puzzle-background.png", 512, 480},
+    {"puzzle-lights.png", 720, 144},
+    {"puzzle-digits.png", 220, 37},
+    {"puzzle-strikes.png", 52, 41},
+    {"bars.png", 18, 8},
+    {"coins.png", 64, 64},
+    {"bottle.png", 4, 16},
+    {"unionman.png", 96, 64},
+    {"ruduz-face.png", 160, 192},
+    {"ruduz-shine.png", 51, 29},
+    {"ruduz-eyes.png", 32, 16},
+    {"ruduz-eyebrows.png", 96, 38},
+    {"ruduz-mouth.png", 67, 90},
+    {"rocket.png", 192, 112},
+    {"fire.png", 96, 192},
+    {"icon-64.png", 64, 64},
     {"icon-256.png", 256, 256},
 };
 
-const char* const kSamples[] = {"simon1.wav", "simon2.wav", "simon3.wav", "simon4.wav", "buzzer.wav",
-                                "simon-loss.wav", "simon-winner.wav", "join.wav", "alert.wav", "oof.wav",
-                                "nose.wav", "coin.wav", "laugh.wav", "lasers.wav", "rocket.wav"};
+const char* const kSamples[] = {"simon1.wav", "simon2.wav",     "simon3.wav",       "simon4.wav",
+                                "buzzer.wav", "simon-loss.wav", "simon-winner.wav", "join.wav",
+                                "alert.wav",  "oof.wav",        "nose.wav",         "coin.wav",
+                                "laugh.wav",  "lasers.wav",     "rocket.wav"};
 
 }  // namespace
 
@@ -144,8 +164,10 @@ TEST(Content, full_screen_pictures_are_opaque) {
         const Picture p = load(file);
         ASSERT_GT(p.w, 0);
         EXPECT_EQ(p.clear_share(0, 0, p.w, p.h), 0.0);
-        EXPECT_EQ(*std::min_element(p.px.begin(), p.px.end(),
-                                    [](std::uint32_t a, std::uint32_t b) { return (a & 0xff) < (b & 0xff); }) & 0xff,
+        EXPECT_EQ(*std::min_element(
+                      p.px.begin(), p.px.end(),
+                      [](std::uint32_t a, std::uint32_t b) { return (a & 0xff) < (b & 0xff); }) &
+                      0xff,
                   0xffu);
     }
 }
@@ -156,7 +178,8 @@ TEST(Content, the_prompt_and_status_rows_stay_dark) {
         const char* file;
         int x0, y0, x1, y1;
     };
-    const Band bands[] = {{"title.png", 0, 440, 512, 471}, {"puzzle-background.png", 0, 0, 512, 16}};
+    const Band bands[] = {{"title.png", 0, 440, 512, 471},
+                          {"puzzle-background.png", 0, 0, 512, 16}};
     for (const auto& band : bands) {
         SCOPED_TRACE(band.file);
         const Picture p = load(band.file);
@@ -198,9 +221,10 @@ TEST(Content, sprite_sheets_are_drawn_on_transparent_ground) {
         int cell_w;
         int cell_h;
     };
-    const Sheet sheets[] = {{"maze_chars.png", 16, 24},     {"coins.png", 16, 16},     {"unionman.png", 32, 64},
-                            {"ruduz-eyebrows.png", 96, 19}, {"ruduz-mouth.png", 67, 30}, {"fire.png", 96, 64},
-                            {"rocket.png", 192, 112},       {"ruduz-shine.png", 51, 29}, {"puzzle-digits.png", 20, 37}};
+    const Sheet sheets[] = {
+        {"maze_chars.png", 16, 24},     {"coins.png", 16, 16},       {"unionman.png", 32, 64},
+        {"ruduz-eyebrows.png", 96, 19}, {"ruduz-mouth.png", 67, 30}, {"fire.png", 96, 64},
+        {"rocket.png", 192, 112},       {"ruduz-shine.png", 51, 29}, {"puzzle-digits.png", 20, 37}};
     for (const auto& sheet : sheets) {
         const Picture p = load(sheet.file);
         ASSERT_GT(p.w, 0) << sheet.file;
@@ -250,7 +274,9 @@ TEST(Content, face_parts_line_up_with_the_face) {
         SCOPED_TRACE(part.file);
         const Picture p = load(part.file);
         ASSERT_GT(p.w, 0);
-        const int cell_h = std::string(part.file) == "ruduz-eyebrows.png" ? 19 : (std::string(part.file) == "ruduz-mouth.png" ? 30 : 29);
+        const int cell_h = std::string(part.file) == "ruduz-eyebrows.png"
+                               ? 19
+                               : (std::string(part.file) == "ruduz-mouth.png" ? 30 : 29);
         int off_face = 0;
         for (int y = 0; y < p.h; ++y) {
             for (int x = 0; x < p.w; ++x) {
@@ -302,8 +328,13 @@ TEST(Content, every_sample_loads_and_is_sane) {
         double min_s;
         double max_s;
     };
-    const Length lengths[] = {{"simon1.wav", 0.3, 0.6}, {"simon4.wav", 0.3, 0.6}, {"alert.wav", 0.05, 0.149},
-                              {"rocket.wav", 1.6, 2.6},  {"buzzer.wav", 0.2, 1.0},  {"simon-loss.wav", 0.5, 2.0},
+    // The alarm must fit into one 1024-frame mixer buffer (see the mixing test below).
+    const Length lengths[] = {{"simon1.wav", 0.3, 0.6},
+                              {"simon4.wav", 0.3, 0.6},
+                              {"alert.wav", 0.02, 1023 / 22050.0},
+                              {"rocket.wav", 1.6, 2.6},
+                              {"buzzer.wav", 0.2, 1.0},
+                              {"simon-loss.wav", 0.5, 2.0},
                               {"simon-winner.wav", 0.5, 2.0}};
     for (const char* file : kSamples) {
         SCOPED_TRACE(file);
@@ -314,17 +345,8 @@ TEST(Content, every_sample_loads_and_is_sane) {
         const auto samples = read_wav(file);
         ASSERT_FALSE(samples.empty());
         const double seconds = samples.size() / 22050.0;
-        EXPECT_GT(seconds, 0.05);
+        EXPECT_GT(seconds, 0.02);
         EXPECT_LT(seconds, 3.0);
-        int peak = 0;
-        for (std::int16_t s : samples) {
-            peak = std::max(peak, std::abs(static_cast<int>(s)));
-        }
-        EXPECT_LT(peak, 32000) << "must stay below full scale";
-        EXPECT_GT(peak, 8000) << "must be clearly audible";
-        // No click at either end.
-        EXPECT_LT(std::abs(samples.front()), 200);
-        EXPECT_LT(std::abs(samples.back()), 200);
         for (const auto& length : lengths) {
             if (std::string(length.file) == file) {
                 EXPECT_GE(seconds, length.min_s);
@@ -333,6 +355,177 @@ TEST(Content, every_sample_loads_and_is_sane) {
         }
     }
     Mix_CloseAudio();
+}
+
+namespace {
+
+double decibels(double fraction_of_full_scale) {
+    return 20.0 * std::log10(std::max(fraction_of_full_scale, 1e-9));
+}
+
+// The loudness every sample is made to, as RMS over its whole file in dBFS, and the deliberate
+// exceptions: the rocket closes the game and is its loudest sound; the alarm is started in every
+// frame while a buster sees the player and the mixer stacks two or three copies of it, so one copy
+// alone is quiet and its peak leaves room for six copies.
+struct LoudnessBand {
+    double min_db;
+    double max_db;
+};
+constexpr LoudnessBand kCommonBand{-16.0, -12.0};
+constexpr LoudnessBand kRocketBand{-12.0, -8.0};
+constexpr LoudnessBand kAlarmBand{-30.0, -20.0};
+constexpr int kAlarmCopies = 6;
+const double kCeiling = std::pow(10.0, -1.0 / 20.0);  // -1 dBFS
+
+LoudnessBand band_of(const std::string& file) {
+    if (file == "rocket.wav") {
+        return kRocketBand;
+    }
+    if (file == "alert.wav") {
+        return kAlarmBand;
+    }
+    return kCommonBand;
+}
+
+}  // namespace
+
+TEST(Content, every_sample_has_the_agreed_level_no_offset_headroom_and_silent_ends) {
+    double loudest_other = -100.0;
+    double rocket = -100.0;
+    for (const char* file : kSamples) {
+        SCOPED_TRACE(file);
+        const auto samples = read_wav(file);
+        ASSERT_GT(samples.size(), 100u);
+        double sum = 0;
+        double energy = 0;
+        double peak = 0;
+        for (std::int16_t s : samples) {
+            const double v = s / 32768.0;
+            sum += v;
+            energy += v * v;
+            peak = std::max(peak, std::abs(v));
+        }
+        const double rms_db = decibels(std::sqrt(energy / samples.size()));
+        const LoudnessBand band = band_of(file);
+        EXPECT_GE(rms_db, band.min_db);
+        EXPECT_LE(rms_db, band.max_db);
+        EXPECT_LT(std::abs(sum / samples.size()), 0.01) << "DC offset";
+        EXPECT_LT(peak, kCeiling) << "peak " << decibels(peak) << " dBFS";
+        if (std::string(file) == "alert.wav") {
+            EXPECT_LT(kAlarmCopies * peak, kCeiling) << "six stacked copies must not pass -1 dBFS";
+        }
+        // The first and last 2 ms stay below -60 dBFS: no click, and nothing cut off.
+        const size_t edge = 44;
+        int start = 0;
+        int end = 0;
+        for (size_t i = 0; i < edge; ++i) {
+            start = std::max(start, std::abs(static_cast<int>(samples[i])));
+            end = std::max(end, std::abs(static_cast<int>(samples[samples.size() - 1 - i])));
+        }
+        EXPECT_LE(start, 32) << "loudest of the first 2 ms";
+        EXPECT_LE(end, 32) << "loudest of the last 2 ms";
+        if (std::string(file) == "rocket.wav") {
+            rocket = rms_db;
+        } else {
+            loudest_other = std::max(loudest_other, rms_db);
+        }
+    }
+    EXPECT_GT(rocket, loudest_other) << "the finale is the loudest sample";
+}
+
+namespace {
+
+// What the mixer hands to the sound card, seen through its post-mix hook on the audio thread.
+struct MixCapture {
+    std::mutex lock;
+    int buffers = 0;
+    int sounding_buffers = 0;
+    long sounding_values = 0;
+    double energy = 0;
+    int peak = 0;
+    long clipped = 0;
+};
+
+void capture_mix(void* data, Uint8* stream, int bytes) {
+    auto* capture = static_cast<MixCapture*>(data);
+    const auto* values = reinterpret_cast<const std::int16_t*>(stream);
+    const int count = bytes / 2;
+    int peak = 0;
+    long clipped = 0;
+    double energy = 0;
+    for (int i = 0; i < count; ++i) {
+        const int v = std::abs(static_cast<int>(values[i]));
+        peak = std::max(peak, v);
+        clipped += v >= 32767 ? 1 : 0;
+        energy += static_cast<double>(v) * v;
+    }
+    std::lock_guard<std::mutex> guard(capture->lock);
+    ++capture->buffers;
+    capture->peak = std::max(capture->peak, peak);
+    capture->clipped += clipped;
+    if (peak > 0) {
+        ++capture->sounding_buffers;
+        capture->sounding_values += count;
+        capture->energy += energy;
+    }
+}
+
+// Makes a folder the working folder for a scope, as the game runs beside its content/.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& folder) : previous(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~WorkingFolder() { fs::current_path(previous); }
+
+private:
+    fs::path previous;
+};
+
+}  // namespace
+
+// A buster that sees the player starts the alarm in every frame. Two seconds of that at 60 frames a
+// second, through the game's Audio and SDL_mixer with the game's settings, must ring without one
+// clipped sample and leave two of the mixer's eight channels for the other sounds.
+TEST(Content, alarm_started_in_every_frame_rings_cleanly_and_leaves_channels_free) {
+    testing_support::SdlSession session(SDL_INIT_AUDIO);
+    WorkingFolder beside_content(binary_dir());
+    MixCapture capture;
+    Audio audio(Audio::Config{});
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    ASSERT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 1) << Mix_GetError();
+    ASSERT_EQ(format, AUDIO_S16LSB);
+    ASSERT_EQ(Mix_AllocateChannels(-1), 8);
+    ASSERT_NE(audio.load_chunk("alert.wav"), nullptr);
+    Mix_SetPostMix(capture_mix, &capture);
+    int most_busy = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        audio.play_sample("alert.wav");
+        most_busy = std::max(most_busy, Mix_Playing(-1));
+        SDL_Delay(16);
+    }
+    for (int wait = 0; wait < 100 && Mix_Playing(-1) > 0; ++wait) {
+        SDL_Delay(10);
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+
+    std::lock_guard<std::mutex> guard(capture.lock);
+    const double peak_db = decibels(capture.peak / 32768.0);
+    const double rms_db =
+        decibels(std::sqrt(capture.energy / std::max(1L, capture.sounding_values)) / 32768.0);
+    std::printf(
+        "alarm through the mixer: %d buffers (%d sounding), peak %.1f dBFS, RMS %.1f dBFS, "
+        "%ld clipped, at most %d of 8 channels busy\n",
+        capture.buffers, capture.sounding_buffers, peak_db, rms_db, capture.clipped, most_busy);
+    EXPECT_GT(capture.sounding_buffers, 20) << "the mixer must have run through the two seconds";
+    EXPECT_EQ(capture.clipped, 0);
+    EXPECT_LT(capture.peak / 32768.0, kCeiling);
+    EXPECT_LE(most_busy, 6) << "two channels must stay free";
+    // Clearly heard: as loud as the other samples give or take a few dB.
+    EXPECT_GT(rms_db, -22.0);
+    EXPECT_GT(peak_db, -16.0);
 }
 
 TEST(Content, the_four_pad_tones_rise_in_pitch) {
@@ -347,7 +540,8 @@ TEST(Content, the_four_pad_tones_rise_in_pitch) {
             crossings += (samples[i - 1] < 0) != (samples[i] < 0) ? 1 : 0;
         }
         const double pitch = crossings / 2.0 / 0.2;
-        EXPECT_GT(pitch, previous * 1.1) << "each pad must sound clearly higher than the one before";
+        EXPECT_GT(pitch, previous * 1.1)
+            << "each pad must sound clearly higher than the one before";
         EXPECT_GT(pitch, 200.0);
         EXPECT_LT(pitch, 1200.0);
         previous = pitch;
@@ -357,7 +551,8 @@ TEST(Content, the_four_pad_tones_rise_in_pitch) {
 TEST(Content, generating_twice_gives_the_same_bytes_as_the_build) {
     const fs::path tool = fs::path(binary_dir()) / "tools" / "content_gen";
     ASSERT_TRUE(fs::exists(tool)) << tool;
-    const fs::path base = fs::temp_directory_path() / ("tarvick-content-" + std::to_string(::getpid()));
+    const fs::path base =
+        fs::temp_directory_path() / ("tarvick-content-" + std::to_string(::getpid()));
     fs::remove_all(base);
     fs::create_directories(base);
     const fs::path first = base / "first";

@@ -20,7 +20,9 @@ struct Buffer {
     size_t size() const { return s.size(); }
 };
 
-size_t at(double seconds) { return static_cast<size_t>(std::max(0.0, seconds) * kRate); }
+size_t at(double seconds) {
+    return static_cast<size_t>(std::max(0.0, seconds) * kRate);
+}
 
 // Piecewise envelope: attack to 1, exponential decay with the given time constant.
 double pluck(double t, double attack, double decay) {
@@ -48,9 +50,15 @@ double gate(double t, double length, double attack, double release) {
     return g;
 }
 
-double square(double phase, double duty = 0.5) { return std::fmod(phase, 1.0) < duty ? 1.0 : -1.0; }
+// A pulse wave shifted so that it averages zero: a lopsided pulse would otherwise carry a DC
+// offset that thumps when the sample starts and stops and wastes headroom.
+double square(double phase, double duty = 0.5) {
+    return (std::fmod(phase, 1.0) < duty ? 1.0 : -1.0) - (2.0 * duty - 1.0);
+}
 
-double saw(double phase) { return 2.0 * std::fmod(phase, 1.0) - 1.0; }
+double saw(double phase) {
+    return 2.0 * std::fmod(phase, 1.0) - 1.0;
+}
 
 double triangle(double phase) {
     const double p = std::fmod(phase, 1.0);
@@ -112,7 +120,9 @@ private:
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
 };
 
-double note(int semitones_from_a4) { return 440.0 * std::pow(2.0, semitones_from_a4 / 12.0); }
+double note(int semitones_from_a4) {
+    return 440.0 * std::pow(2.0, semitones_from_a4 / 12.0);
+}
 
 // A soft bell-like tone: a sine with a little of its octave and twelfth, plucked.
 void bell(Buffer& b, double start, double length, double freq, double amp, double decay) {
@@ -120,7 +130,8 @@ void bell(Buffer& b, double start, double length, double freq, double amp, doubl
     for (size_t i = at(start); i < std::min(b.size(), at(start + length)); ++i) {
         const double t = (i - at(start)) / static_cast<double>(kRate);
         phase += freq / kRate;
-        const double v = std::sin(kTwoPi * phase) + 0.25 * std::sin(2.0 * kTwoPi * phase) * std::exp(-t / 0.08) +
+        const double v = std::sin(kTwoPi * phase) +
+                         0.25 * std::sin(2.0 * kTwoPi * phase) * std::exp(-t / 0.08) +
                          0.12 * std::sin(3.0 * kTwoPi * phase) * std::exp(-t / 0.05);
         b.s[i] += amp * v * pluck(t, 0.006, decay) * gate(t, length, 0.001, 0.03);
     }
@@ -150,7 +161,8 @@ void pulse(Buffer& b, double start, double length, double freq, double amp, doub
     for (size_t i = at(start); i < std::min(b.size(), at(start + length)); ++i) {
         const double t = (i - at(start)) / static_cast<double>(kRate);
         phase += freq / kRate;
-        b.s[i] += amp * soften.run(square(phase, duty)) * pluck(t, 0.003, decay) * gate(t, length, 0.002, 0.015);
+        b.s[i] += amp * soften.run(square(phase, duty)) * pluck(t, 0.003, decay) *
+                  gate(t, length, 0.002, 0.015);
     }
 }
 
@@ -186,24 +198,73 @@ void voice(Buffer& b, double start, double length, double f0_start, double f0_en
     }
 }
 
-// Renders to 16 bits: scaled to the given peak, with short fades so neither end clicks.
-Samples render(const Buffer& b, double peak = 0.82) {
+// Soft saturation, relative to the buffer's own peak: rounds off the few highest peaks of a noisy
+// or lopsided sound, so that it reaches the common loudness without passing the ceiling.
+void saturate(Buffer& b, double drive) {
     double loudest = 1e-9;
     for (double v : b.s) {
         loudest = std::max(loudest, std::abs(v));
     }
-    const size_t fade = at(0.006);
-    Samples out(b.size());
-    for (size_t i = 0; i < b.size(); ++i) {
-        double g = peak / loudest;
+    for (double& v : b.s) {
+        v = std::tanh(drive * v / loudest);
+    }
+}
+
+// Every sample is brought to this loudness, the RMS over its whole file in dB below full scale.
+// Two exceptions are deliberate: the rocket, the finale, is the loudest (kFinaleDb), and the alarm
+// is quieter alone because the game stacks it (alert()).
+constexpr double kLoudnessDb = -14.0;
+// No sample peaks above this, so none clips on its own and each leaves some headroom.
+constexpr double kCeilingDb = -1.2;
+// Digital silence before the fade-in and after the fade-out of every sample.
+constexpr double kQuiet = 0.003;
+
+double from_db(double db) {
+    return std::pow(10.0, db / 20.0);
+}
+
+// Renders to 16 bits: the DC offset removed, short fades so neither end clicks, a little silence
+// at both ends, and scaled to the loudness `rms_db` unless that would lift the peak above
+// `peak_db` (a sample whose peaks stand far above its average then comes out quieter).
+Samples render(const Buffer& b, double rms_db = kLoudnessDb, double peak_db = kCeilingDb,
+               double fade_seconds = 0.006) {
+    // A one-pole high-pass at about 10 Hz follows any offset, then the small rest of the mean goes.
+    std::vector<double> v(b.s.size());
+    const double pole = 1.0 - kTwoPi * 10.0 / kRate;
+    double x1 = 0;
+    double y1 = 0;
+    double sum = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        y1 = b.s[i] - x1 + pole * y1;
+        x1 = b.s[i];
+        v[i] = y1;
+        sum += y1;
+    }
+    const double mean = v.empty() ? 0.0 : sum / static_cast<double>(v.size());
+    const size_t fade = at(fade_seconds);
+    const size_t quiet = at(kQuiet);
+    double energy = 0;
+    double loudest = 1e-9;
+    for (size_t i = 0; i < v.size(); ++i) {
+        double g = 1.0;
         if (i < fade) {
             g *= static_cast<double>(i) / static_cast<double>(fade);
         }
-        if (b.size() - 1 - i < fade) {
-            g *= static_cast<double>(b.size() - 1 - i) / static_cast<double>(fade);
+        if (v.size() - 1 - i < fade) {
+            g *= static_cast<double>(v.size() - 1 - i) / static_cast<double>(fade);
         }
-        out[i] = static_cast<std::int16_t>(std::lround(std::clamp(b.s[i] * g, -1.0, 1.0) * 32767.0));
+        v[i] = (v[i] - mean) * g;
+        energy += v[i] * v[i];
+        loudest = std::max(loudest, std::abs(v[i]));
     }
+    const double rms = std::sqrt(energy / static_cast<double>(v.size() + 2 * quiet)) + 1e-12;
+    const double gain = std::min(from_db(rms_db) / rms, from_db(peak_db) / loudest);
+    Samples out(quiet, 0);
+    for (double x : v) {
+        out.push_back(
+            static_cast<std::int16_t>(std::lround(std::clamp(x * gain, -1.0, 1.0) * 32767.0)));
+    }
+    out.insert(out.end(), quiet, 0);
     return out;
 }
 
@@ -214,7 +275,7 @@ Samples simon(int pad) {
     const double f = note(kSemitones[pad]);
     bell(b, 0.0, 0.42, f, 1.0, 0.16);
     bell(b, 0.0, 0.42, f * 2.0, 0.18, 0.06);
-    return render(b, 0.7);
+    return render(b);
 }
 
 Samples buzzer() {
@@ -230,7 +291,7 @@ Samples buzzer() {
         v = std::tanh(2.5 * v);
         b.s[i] = filter.run(v) * gate(t, 0.5, 0.005, 0.05);
     }
-    return render(b, 0.75);
+    return render(b);
 }
 
 Samples simon_loss() {
@@ -251,7 +312,7 @@ Samples simon_loss() {
     for (size_t i = 0; i < b.size(); ++i) {
         b.s[i] += sag.s[i];
     }
-    return render(b, 0.75);
+    return render(b);
 }
 
 Samples simon_winner() {
@@ -266,7 +327,7 @@ Samples simon_winner() {
     brass(b, t0 + 0.54, 0.75, note(10), 0.45, 0.01);
     brass(b, t0 + 0.54, 0.75, note(7), 0.4, 0.01);
     brass(b, t0 + 0.54, 0.75, note(3), 0.4, 0.01);
-    return render(b, 0.8);
+    return render(b);
 }
 
 Samples join() {
@@ -277,36 +338,58 @@ Samples join() {
         pulse(b, start, k == 5 ? 0.3 : 0.12, note(steps[k]), 0.45, 0.25, 0.12);
         bell(b, start, 0.3, note(steps[k]) * 2.0, 0.12, 0.08);
     }
-    return render(b, 0.72);
+    return render(b);
 }
 
+// The warehouse starts the alarm again in every frame while a buster sees the player, so the
+// sample is one strike of an alarm bell, and being seen sounds like the bell ringing. The mixer
+// starts every sample at the beginning of its next 1024-frame buffer (46 ms at 22050 Hz): the two
+// or three strikes of one buffer's frames sound together, in step, and the whole sample, silence
+// included, ends within that buffer and frees its channels there. The copies add up, so the peak
+// leaves room for six of them below the ceiling (two busters in sight at 60 frames a second);
+// alone it is therefore about 10 dB quieter than the other samples, and as heard, stacked two or
+// three deep, close to them.
+constexpr int kAlarmCopies = 6;
+constexpr double kAlarmLength = 0.038;  // with the silence at both ends: 969 of 1024 frames
+
 Samples alert() {
-    Buffer b(0.12);
-    double phase = 0;
+    Buffer b(kAlarmLength);
+    Noise noise(0xa1e7u);
+    Biquad clapper = Biquad::bandpass(3200, 1.5);
+    // The partials of a small struck dome: a bright fundamental that rings through the strike and
+    // three inharmonic overtones that die away faster.
+    const double base = 1150.0;
+    const double ratios[4] = {1.0, 2.76, 4.2, 5.4};
+    const double amps[4] = {1.0, 0.4, 0.2, 0.1};
+    const double decays[4] = {0.3, 0.07, 0.03, 0.015};
+    double phases[4] = {0, 0, 0, 0};
     for (size_t i = 0; i < b.size(); ++i) {
         const double t = i / static_cast<double>(kRate);
-        const double f = t < 0.06 ? 988.0 : 1319.0;
-        phase += f / kRate;
-        b.s[i] = (0.6 * square(phase, 0.5) + 0.4 * triangle(phase)) * gate(t, 0.12, 0.003, 0.01);
+        double v = 0;
+        for (int k = 0; k < 4; ++k) {
+            phases[k] += base * ratios[k] / kRate;
+            v += amps[k] * std::sin(kTwoPi * phases[k]) * pluck(t, 0.0005, decays[k]);
+        }
+        // The clapper's knock: a millisecond of bright noise.
+        v += 0.6 * clapper.run(noise.signed_unit()) * gate(t, 0.002, 0.0002, 0.001);
+        b.s[i] = v * gate(t, kAlarmLength, 0.0, 0.006);
     }
-    Biquad soften = Biquad::lowpass(5000, 0.7);
-    for (double& v : b.s) {
-        v = soften.run(v);
-    }
-    return render(b, 0.6);
+    // The strike keeps its edge: the silence before it is enough to keep it from clicking.
+    return render(b, kLoudnessDb, kCeilingDb - 20.0 * std::log10(kAlarmCopies), 0.0005);
 }
 
 Samples oof() {
     Buffer b(0.42);
     Noise noise(0x00f1u);
     // "Oof": a short rounded vowel (low formants) that drops in pitch, with a breathy start.
-    voice(b, 0.0, 0.34, 175.0, 105.0, {{330.0, 1.0}, {760.0, 0.5}, {2400.0, 0.08}}, 1.0, 0.35, noise);
+    voice(b, 0.0, 0.34, 175.0, 105.0, {{330.0, 1.0}, {760.0, 0.5}, {2400.0, 0.08}}, 1.0, 0.35,
+          noise);
     Biquad f_sound = Biquad::bandpass(1400, 0.8);
     for (size_t i = at(0.26); i < at(0.40); ++i) {
         const double t = (i - at(0.26)) / static_cast<double>(kRate);
         b.s[i] += 0.25 * f_sound.run(noise.signed_unit()) * gate(t, 0.14, 0.02, 0.08);
     }
-    return render(b, 0.8);
+    return render(b);
 }
 
 Samples nose() {
@@ -325,14 +408,15 @@ Samples nose() {
         const double env = t < 0.03 ? t / 0.03 : std::exp(-(t - 0.03) / 0.16);
         b.s[i] = v * rattle * env;
     }
-    return render(b, 0.8);
+    saturate(b, 2.2);
+    return render(b);
 }
 
 Samples coin() {
     Buffer b(0.7);
     Noise noise(0xc011u);
     // A bright two-note chime, then a few coins clinking against each other.
-    pulse(b, 0.0, 0.08, note(14), 0.35, 0.5, 0.5);   // B5
+    pulse(b, 0.0, 0.08, note(14), 0.35, 0.5, 0.5);    // B5
     pulse(b, 0.07, 0.45, note(19), 0.35, 0.5, 0.15);  // E6
     const double clinks[5] = {0.12, 0.2, 0.26, 0.37, 0.45};
     for (double start : clinks) {
@@ -347,25 +431,43 @@ Samples coin() {
             }
         }
     }
-    return render(b, 0.72);
+    return render(b);
 }
 
 Samples laugh() {
-    Buffer b(1.05);
+    Buffer b(1.12);
     Noise noise(0x4a4au);
-    // "Ha! ha! ha! ha!": four open-vowel syllables, each with an aspirated h, falling in pitch.
-    const double pitches[4] = {230.0, 215.0, 205.0, 185.0};
-    for (int k = 0; k < 4; ++k) {
-        const double start = 0.02 + k * 0.24;
-        Biquad h = Biquad::bandpass(1300, 0.8);
-        for (size_t i = at(start); i < at(start + 0.05); ++i) {
-            const double t = (i - at(start)) / static_cast<double>(kRate);
-            b.s[i] += 0.22 * h.run(noise.signed_unit()) * gate(t, 0.05, 0.01, 0.02);
+    // "HA! ha, ha, haaa": a mocking laugh. Each syllable starts on an aspirated h and glides down,
+    // and each starts lower than the one before. The accented first is loud and high, the two
+    // after it short and quick, the last drawn out and falling furthest; vowel, breath, length and
+    // spacing differ from syllable to syllable.
+    struct Syllable {
+        double start;
+        double h_length;
+        double length;
+        double f0_start;
+        double f0_end;
+        double amp;
+        double breath;
+        double f1;
+        double f2;
+    };
+    const Syllable syllables[] = {
+        {0.02, 0.05, 0.19, 310.0, 240.0, 1.0, 0.12, 820.0, 1300.0},
+        {0.28, 0.035, 0.11, 255.0, 215.0, 0.7, 0.16, 760.0, 1220.0},
+        {0.45, 0.03, 0.12, 228.0, 188.0, 0.78, 0.1, 800.0, 1380.0},
+        {0.63, 0.045, 0.42, 205.0, 118.0, 0.9, 0.14, 730.0, 1120.0},
+    };
+    for (const Syllable& s : syllables) {
+        Biquad h = Biquad::bandpass(s.f2, 0.8);
+        for (size_t i = at(s.start); i < at(s.start + s.h_length); ++i) {
+            const double t = (i - at(s.start)) / static_cast<double>(kRate);
+            b.s[i] += 0.22 * s.amp * h.run(noise.signed_unit()) * gate(t, s.h_length, 0.01, 0.02);
         }
-        voice(b, start + 0.035, 0.17, pitches[k] * 1.08, pitches[k] * 0.88,
-              {{780.0, 1.0}, {1250.0, 0.7}, {2600.0, 0.15}}, 1.0, 0.12, noise);
+        voice(b, s.start + s.h_length * 0.7, s.length, s.f0_start, s.f0_end,
+              {{s.f1, 1.0}, {s.f2, 0.7}, {2600.0, 0.15}}, s.amp, s.breath, noise);
     }
-    return render(b, 0.8);
+    return render(b);
 }
 
 Samples lasers() {
@@ -385,8 +487,12 @@ Samples lasers() {
             b.s[i] += 0.5 * soften.run(v) * pluck(t, 0.002, 0.12);
         }
     }
-    return render(b, 0.72);
+    saturate(b, 1.8);
+    return render(b);
 }
+
+// The rocket's lift-off closes the game and is meant to be its loudest sound, 4 dB above the rest.
+constexpr double kFinaleDb = -10.0;
 
 Samples rocket() {
     Buffer b(2.1);
@@ -404,11 +510,12 @@ Samples rocket() {
         phase += f / kRate;
         const double rumble = 0.5 * saw(phase) * (0.8 + 0.2 * noise.signed_unit());
         const double n = noise.signed_unit();
-        const double v = roar.run(n) * 2.2 + 0.25 * hiss.run(n) + 0.35 * roar.run(rumble) + 0.25 * rumble;
+        const double v =
+            roar.run(n) * 2.2 + 0.25 * hiss.run(n) + 0.35 * roar.run(rumble) + 0.25 * rumble;
         const double env = std::min(1.0, t / 0.45) * (u > 0.8 ? (1.0 - u) / 0.2 : 1.0);
         b.s[i] = std::tanh(1.6 * v) * env;
     }
-    return render(b, 0.82);
+    return render(b, kFinaleDb);
 }
 
 void put_u32(std::vector<unsigned char>& out, std::uint32_t v) {
