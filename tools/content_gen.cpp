@@ -2,6 +2,7 @@
 //   content_gen <folder>                   the game's content (made by the normal build)
 //   content_gen --contact-sheet <file>     all pictures side by side, enlarged, for a look
 //   content_gen --mockups <folder>         pictures assembled as the game shows them
+//   content_gen --loudness                 every sample's RMS, peak and DC offset, as a table
 #include <SDL.h>
 
 #include <cstdio>
@@ -231,8 +232,14 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--mockups") {
         return write_mockups(argv[2]) ? 0 : 1;
     }
+    if (argc == 2 && std::string(argv[1]) == "--loudness") {
+        std::fputs(sound::loudness_table().c_str(), stdout);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <content folder> | --contact-sheet <file.png> | --mockups <folder>\n",
+        std::fprintf(stderr,
+                     "usage: %s <content folder> | --contact-sheet <file.png> | --mockups <folder> "
+                     "| --loudness\n",
                      argv[0]);
         return 2;
     }

@@ -212,7 +212,7 @@ void saturate(Buffer& b, double drive) {
 
 // Every sample is brought to this loudness, the RMS over its whole file in dB below full scale.
 // Two exceptions are deliberate: the rocket, the finale, is the loudest (kFinaleDb), and the alarm
-// is quieter alone because the game stacks it (alert()).
+// is quieter alone because the game stacks it (alert()). `content_gen --loudness` shows the table.
 constexpr double kLoudnessDb = -14.0;
 // No sample peaks above this, so none clips on its own and each leaves some headroom.
 constexpr double kCeilingDb = -1.2;
@@ -548,6 +548,39 @@ std::vector<std::pair<std::string, Samples>> make_all() {
     all.emplace_back("lasers.wav", lasers());
     all.emplace_back("rocket.wav", rocket());
     return all;
+}
+
+Level measure(const Samples& samples) {
+    Level level;
+    if (samples.empty()) {
+        return level;
+    }
+    double sum = 0;
+    double energy = 0;
+    double peak = 0;
+    for (std::int16_t s : samples) {
+        const double v = s / 32768.0;
+        sum += v;
+        energy += v * v;
+        peak = std::max(peak, std::abs(v));
+    }
+    const auto n = static_cast<double>(samples.size());
+    level.rms_db = 20.0 * std::log10(std::max(std::sqrt(energy / n), 1e-6));
+    level.peak_db = 20.0 * std::log10(std::max(peak, 1e-6));
+    level.dc = sum / n;
+    return level;
+}
+
+std::string loudness_table() {
+    std::string table = "sample             RMS dBFS  peak dBFS       DC\n";
+    char line[128];
+    for (const auto& [name, samples] : make_all()) {
+        const Level level = measure(samples);
+        std::snprintf(line, sizeof line, "%-18s %8.1f %10.1f %+8.4f\n", name.c_str(), level.rms_db,
+                      level.peak_db, level.dc);
+        table += line;
+    }
+    return table;
 }
 
 bool write_wav(const std::string& path, const Samples& samples) {
