@@ -435,39 +435,53 @@ TEST(Content, every_sample_has_the_agreed_level_no_offset_headroom_and_silent_en
 
 namespace {
 
-// What the mixer hands to the sound card, seen through its post-mix hook on the audio thread.
-struct MixCapture {
+// Plays the alarm as the warehouse does at 16 ms a frame, and watches what the mixer hands to the
+// sound card. Frame time is counted on the mixer's own clock, not the wall clock: the post-mix hook
+// runs on the audio thread after each 1024-frame buffer is mixed, and there it starts the alarm for
+// every frame that fell within that buffer, just as a frame loop would between two buffers. So the
+// result does not depend on how busy the machine is.
+struct AlarmRun {
+    static constexpr int kFrames = 120;
+    static constexpr double kFrameMs = 16.0;
+
+    Audio* audio = nullptr;
     std::mutex lock;
+    long mixed = 0;  // sample frames mixed so far
+    int started = 0;
+    bool done = false;
     int buffers = 0;
-    int sounding_buffers = 0;
-    long sounding_values = 0;
+    int most_busy = 0;
+    long values = 0;
     double energy = 0;
     int peak = 0;
     long clipped = 0;
 };
 
-void capture_mix(void* data, Uint8* stream, int bytes) {
-    auto* capture = static_cast<MixCapture*>(data);
+void mix_alarm_run(void* data, Uint8* stream, int bytes) {
+    auto* run = static_cast<AlarmRun*>(data);
+    std::lock_guard<std::mutex> guard(run->lock);
+    if (run->done) {
+        return;
+    }
     const auto* values = reinterpret_cast<const std::int16_t*>(stream);
     const int count = bytes / 2;
-    int peak = 0;
-    long clipped = 0;
-    double energy = 0;
     for (int i = 0; i < count; ++i) {
         const int v = std::abs(static_cast<int>(values[i]));
-        peak = std::max(peak, v);
-        clipped += v >= 32767 ? 1 : 0;
-        energy += static_cast<double>(v) * v;
+        run->peak = std::max(run->peak, v);
+        run->clipped += v >= 32767 ? 1 : 0;
+        run->energy += static_cast<double>(v) * v;
     }
-    std::lock_guard<std::mutex> guard(capture->lock);
-    ++capture->buffers;
-    capture->peak = std::max(capture->peak, peak);
-    capture->clipped += clipped;
-    if (peak > 0) {
-        ++capture->sounding_buffers;
-        capture->sounding_values += count;
-        capture->energy += energy;
+    ++run->buffers;
+    run->values += count;
+    run->mixed += count / 2;  // stereo
+    const double mixed_ms = run->mixed * 1000.0 / 22050.0;
+    while (run->started < AlarmRun::kFrames && run->started * AlarmRun::kFrameMs < mixed_ms) {
+        run->audio->play_sample("alert.wav");
+        ++run->started;
     }
+    const int busy = Mix_Playing(-1);
+    run->most_busy = std::max(run->most_busy, busy);
+    run->done = run->started == AlarmRun::kFrames && busy == 0;
 }
 
 // Makes a folder the working folder for a scope, as the game runs beside its content/.
@@ -484,48 +498,50 @@ private:
 
 }  // namespace
 
-// A buster that sees the player starts the alarm in every frame. Two seconds of that at 60 frames a
-// second, through the game's Audio and SDL_mixer with the game's settings, must ring without one
+// A buster that sees the player starts the alarm in every frame. Two seconds of that at 16 ms a
+// frame, through the game's Audio and SDL_mixer with the game's settings, must ring without one
 // clipped sample and leave two of the mixer's eight channels for the other sounds.
 TEST(Content, alarm_started_in_every_frame_rings_cleanly_and_leaves_channels_free) {
     testing_support::SdlSession session(SDL_INIT_AUDIO);
     WorkingFolder beside_content(binary_dir());
-    MixCapture capture;
+    AlarmRun run;
     Audio audio(Audio::Config{});
+    run.audio = &audio;
     int frequency = 0;
     Uint16 format = 0;
     int channels = 0;
     ASSERT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 1) << Mix_GetError();
+    ASSERT_EQ(frequency, 22050);
     ASSERT_EQ(format, AUDIO_S16LSB);
+    ASSERT_EQ(channels, 2);
     ASSERT_EQ(Mix_AllocateChannels(-1), 8);
     ASSERT_NE(audio.load_chunk("alert.wav"), nullptr);
-    Mix_SetPostMix(capture_mix, &capture);
-    int most_busy = 0;
-    for (int frame = 0; frame < 120; ++frame) {
-        audio.play_sample("alert.wav");
-        most_busy = std::max(most_busy, Mix_Playing(-1));
-        SDL_Delay(16);
-    }
-    for (int wait = 0; wait < 100 && Mix_Playing(-1) > 0; ++wait) {
+    Mix_SetPostMix(mix_alarm_run, &run);
+    for (int wait = 0; wait < 3000; ++wait) {
+        {
+            std::lock_guard<std::mutex> guard(run.lock);
+            if (run.done) {
+                break;
+            }
+        }
         SDL_Delay(10);
     }
     Mix_SetPostMix(nullptr, nullptr);
 
-    std::lock_guard<std::mutex> guard(capture.lock);
-    const double peak_db = decibels(capture.peak / 32768.0);
-    const double rms_db =
-        decibels(std::sqrt(capture.energy / std::max(1L, capture.sounding_values)) / 32768.0);
+    std::lock_guard<std::mutex> guard(run.lock);
+    ASSERT_TRUE(run.done) << "the mixer stopped after " << run.buffers << " buffers";
+    const double peak_db = decibels(run.peak / 32768.0);
+    const double rms_db = decibels(std::sqrt(run.energy / std::max(1L, run.values)) / 32768.0);
     std::printf(
-        "alarm through the mixer: %d buffers (%d sounding), peak %.1f dBFS, RMS %.1f dBFS, "
-        "%ld clipped, at most %d of 8 channels busy\n",
-        capture.buffers, capture.sounding_buffers, peak_db, rms_db, capture.clipped, most_busy);
-    EXPECT_GT(capture.sounding_buffers, 20) << "the mixer must have run through the two seconds";
-    EXPECT_EQ(capture.clipped, 0);
-    EXPECT_LT(capture.peak / 32768.0, kCeiling);
-    EXPECT_LE(most_busy, 6) << "two channels must stay free";
-    // Clearly heard: as loud as the other samples give or take a few dB.
-    EXPECT_GT(rms_db, -22.0);
-    EXPECT_GT(peak_db, -16.0);
+        "alarm through the mixer: %d buffers, peak %.1f dBFS, RMS %.1f dBFS, %ld clipped, "
+        "at most %d of 8 channels busy\n",
+        run.buffers, peak_db, rms_db, run.clipped, run.most_busy);
+    EXPECT_EQ(run.clipped, 0);
+    EXPECT_LT(run.peak / 32768.0, kCeiling);
+    EXPECT_LE(run.most_busy, 6) << "two channels must stay free";
+    // Clearly heard: within a few dB of the other samples.
+    EXPECT_GT(rms_db, -20.0);
+    EXPECT_GT(peak_db, -12.0);
 }
 
 TEST(Content, the_four_pad_tones_rise_in_pitch) {
