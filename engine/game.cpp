@@ -53,16 +53,20 @@ void Game::loop(Screen* first) {
 }
 
 void Game::start(Screen* first) {
+    start(first, SDL_GetTicks());
+}
+
+void Game::start(Screen* first, std::uint32_t now) {
     graphics.reset();
     graphics = std::make_unique<Graphics>(config);
     audio.reset();
     audio = std::make_unique<Audio>(config);
-    last_ticks = ticks();
+    last_ticks = now;
     set_screen(first);
 }
 
 bool Game::step() {
-    return step(ticks());
+    return step(SDL_GetTicks());
 }
 
 bool Game::step(std::uint32_t now) {

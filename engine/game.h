@@ -30,8 +30,11 @@ public:
 
     // Takes ownership of first and runs frames until the loop ends.
     void loop(Screen* first);
-    // Opens the window and the mixer and installs the first screen.
+    // Opens the window and the mixer and installs the first screen; the first frame's time is
+    // measured from the tick counter's time now.
     void start(Screen* first);
+    // The same, with the first frame's time measured from `now` milliseconds.
+    void start(Screen* first, std::uint32_t now);
     // One frame at the tick counter's time; false ends the loop.
     bool step();
     // One frame at `now` milliseconds: advance, then render if the screen goes on.
@@ -56,6 +59,4 @@ public:
     std::unique_ptr<Audio> audio;
     std::uint32_t last_ticks = 0;
     std::string last_track;
-    // The millisecond tick counter; tests replace it to control frame times.
-    std::uint32_t (*ticks)() = &SDL_GetTicks;
 };

@@ -20,7 +20,10 @@ class LogScreen final : public Screen {
 public:
     LogScreen(std::vector<std::string>& log, std::string name, int frames,
               std::function<Screen*()> successor = nullptr, std::string track = "")
-        : log(log), name(std::move(name)), frames(frames), successor(std::move(successor)),
+        : log(log),
+          name(std::move(name)),
+          frames(frames),
+          successor(std::move(successor)),
           track(std::move(track)) {}
     ~LogScreen() override { log.push_back(name + ":destroyed"); }
 
@@ -52,9 +55,6 @@ Game::Config windowed() {
     config.height = 48;
     return config;
 }
-
-std::uint32_t fake_now = 0;
-std::uint32_t fake_ticks() { return fake_now; }
 
 }  // namespace
 
@@ -90,15 +90,10 @@ TEST(GameLoop, QuitEndsTheLoopBeforeTheScreenUpdates) {
 TEST(GameLoop, ScreenEndingOnItsFirstFrameIsNeverDrawn) {
     std::vector<std::string> log;
     Game game(windowed());
-    game.ticks = &fake_ticks;
-    fake_now = 1000;
-    game.start(new LogScreen(log, "a", 1, [&log] { return new LogScreen(log, "b", 2); }));
-    fake_now = 1016;
-    EXPECT_TRUE(game.step());
-    fake_now = 1020;
-    EXPECT_TRUE(game.step());
-    fake_now = 1021;
-    EXPECT_FALSE(game.step());
+    game.start(new LogScreen(log, "a", 1, [&log] { return new LogScreen(log, "b", 2); }), 1000);
+    EXPECT_TRUE(game.step(1016));
+    EXPECT_TRUE(game.step(1020));
+    EXPECT_FALSE(game.step(1021));
     const std::vector<std::string> expected = {"a:update:16", "a:destroyed", "b:update:4",
                                                "b:draw",      "b:update:1",  "b:destroyed"};
     EXPECT_EQ(log, expected);
@@ -116,11 +111,8 @@ TEST(GameLoop, LoopRunsUntilANullSuccessor) {
 TEST(GameLoop, FrameTimeIsCorrectAcrossTickCounterWrap) {
     std::vector<std::string> log;
     Game game(windowed());
-    game.ticks = &fake_ticks;
-    fake_now = 0xFFFFFFF0u;
-    game.start(new LogScreen(log, "a", 5));
-    fake_now = 0x10u;
-    game.step();
+    game.start(new LogScreen(log, "a", 5), 0xFFFFFFF0u);
+    game.step(0x10u);
     EXPECT_EQ(log.front(), "a:update:32");
     EXPECT_EQ(game.screen->frame_times[0], 32u);
 }
@@ -128,17 +120,31 @@ TEST(GameLoop, FrameTimeIsCorrectAcrossTickCounterWrap) {
 TEST(GameLoop, FullScreenTogglesBeforeTheUpdateAndTheScreenStillSeesIt) {
     std::vector<std::string> log;
     Game game(windowed());
-    game.ticks = &fake_ticks;
-    fake_now = 0;
-    game.start(new LogScreen(log, "a", 10));
+    game.start(new LogScreen(log, "a", 10), 0);
     push_key(SDL_SCANCODE_F, true);
-    game.step();
+    game.step(0);
     EXPECT_TRUE(game.graphics->config.fullscreen);
     EXPECT_EQ(log.front(), "a:update:0:F");
     push_key(SDL_SCANCODE_F, false);
     push_key(SDL_SCANCODE_F, true);
-    game.step();
+    game.step(0);
     EXPECT_FALSE(game.graphics->config.fullscreen);
+}
+
+// The first half of a frame updates and changes screens without drawing; the second draws the
+// screen the first half left.
+TEST(GameLoop, AdvanceUpdatesWithoutDrawingAndRenderDraws) {
+    std::vector<std::string> log;
+    Game game(windowed());
+    game.start(new LogScreen(log, "a", 2, [&log] { return new LogScreen(log, "b", 1); }), 100);
+    EXPECT_EQ(game.advance(110), Game::Frame::Draw);
+    EXPECT_EQ(game.advance(130), Game::Frame::Changed);
+    game.render();
+    EXPECT_EQ(game.advance(131), Game::Frame::Quit);
+    const std::vector<std::string> expected = {"a:update:10", "a:update:20", "a:destroyed",
+                                               "b:draw",      "b:update:1",  "b:destroyed"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(game.last_ticks, 131u);
 }
 
 TEST(GameLoop, EveryScreenChangeStopsMusicUnlessTheTrackIsNamedAgain) {
@@ -146,11 +152,14 @@ TEST(GameLoop, EveryScreenChangeStopsMusicUnlessTheTrackIsNamedAgain) {
     testing_support::write_wav(content.path("song.wav"), 22050);
     std::vector<std::string> log;
     Game game(windowed());
-    game.start(new LogScreen(log, "a", 1, [&log] {
-        return new LogScreen(log, "b", 1, [&log] {
-            return new LogScreen(log, "c", 1, nullptr, "");
-        }, "song.wav");
-    }, "song.wav"));
+    game.start(new LogScreen(
+        log, "a", 1,
+        [&log] {
+            return new LogScreen(
+                log, "b", 1, [&log] { return new LogScreen(log, "c", 1, nullptr, ""); },
+                "song.wav");
+        },
+        "song.wav"));
     EXPECT_EQ(game.last_track, "song.wav");
     EXPECT_EQ(game.audio->current_track, "song.wav");
     EXPECT_TRUE(game.audio->music_playing());
