@@ -11,10 +11,6 @@
 
 namespace {
 
-std::mt19937 seeded_from_system() {
-    return std::mt19937(Util::random_seed());
-}
-
 int tile_of(double pixel) {
     return static_cast<int>(std::floor(pixel / 16.0));
 }
@@ -32,9 +28,11 @@ const std::vector<std::string> MazeScreen::kIntroText = {
     "to organize.  At least they are\neasy to spot in their yellow jumpsuits.",
 };
 
-MazeScreen::MazeScreen(GameState state)
+MazeScreen::MazeScreen(GameState state) : MazeScreen(state, Util::random_seed()) {}
+
+MazeScreen::MazeScreen(GameState state, std::uint32_t level_seed)
     : state(state),
-      rng(seeded_from_system()),
+      rng(level_seed),
       text("text.png", 8, 16),
       warehouse(static_cast<std::uint32_t>(rng())) {
     camera.snap(player.draw_box());

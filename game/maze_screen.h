@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,7 +22,11 @@ public:
     static constexpr int kWorkers = 10;
     static constexpr int kBusters = 3;
 
+    // A level built from a seed drawn from the operating system.
     explicit MazeScreen(GameState state);
+    // The level that `level_seed` builds: the same seed gives the same warehouse, workers and
+    // managers.
+    MazeScreen(GameState state, std::uint32_t level_seed);
     ~MazeScreen() override = default;
 
     bool update(const Input& input, Audio& audio, unsigned int elapsed) override;

@@ -8,6 +8,12 @@
 
 TitleScreen::TitleScreen() : text("text.png", 8, 16), backdrop("title.png") {}
 
+TitleScreen::TitleScreen(std::uint32_t run_seed, std::uint32_t level_seed) : TitleScreen() {
+    seeds_chosen = true;
+    this->run_seed = run_seed;
+    this->level_seed = level_seed;
+}
+
 bool TitleScreen::update(const Input& input, Audio&, unsigned int) {
     return input.pressed.empty();
 }
@@ -20,8 +26,8 @@ void TitleScreen::draw(Graphics& graphics) const {
 
 Screen* TitleScreen::next_screen() const {
     GameState state;
-    state.seed = Util::random_seed();
+    state.seed = seeds_chosen ? run_seed : Util::random_seed();
     state.workers = 1;
     state.clock = 540000;
-    return new MazeScreen(state);
+    return seeds_chosen ? new MazeScreen(state, level_seed) : new MazeScreen(state);
 }

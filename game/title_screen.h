@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/backdrop.h"
 #include "engine/screen.h"
 #include "engine/text.h"
@@ -7,7 +9,10 @@
 // The title picture with its prompt; any new button press starts a run.
 class TitleScreen final : public Screen {
 public:
+    // Each run draws its seed and its warehouse's seed from the operating system.
     TitleScreen();
+    // The run that starts here takes these seeds instead.
+    TitleScreen(std::uint32_t run_seed, std::uint32_t level_seed);
     ~TitleScreen() override = default;
 
     bool update(const Input& input, Audio& audio, unsigned int elapsed) override;
@@ -16,4 +21,7 @@ public:
 
     Text text;
     Backdrop backdrop;
+    bool seeds_chosen = false;
+    std::uint32_t run_seed = 0;
+    std::uint32_t level_seed = 0;
 };

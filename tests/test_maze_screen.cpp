@@ -5,7 +5,6 @@
 
 #include "engine/audio.h"
 #include "engine/input.h"
-#include "engine/util.h"
 #include "game/maze_screen.h"
 #include "game/puzzle_screen.h"
 #include "tests/support.h"
@@ -16,28 +15,8 @@ using Tile = Warehouse::Tile;
 
 namespace {
 
-// Hands out the four bytes of one chosen seed, so a level can be built from a known seed.
-class FixedSeed final : public Util::RandomSource {
-public:
-    explicit FixedSeed(std::uint32_t seed) : seed(seed) {}
-    bool acquire() override { return true; }
-    bool generate(void* buffer, std::size_t length) override {
-        auto* out = static_cast<unsigned char*>(buffer);
-        for (std::size_t i = 0; i < length; ++i) {
-            out[i] = static_cast<unsigned char>(seed >> (8 * (i % 4)));
-        }
-        return true;
-    }
-    bool release() override { return true; }
-    std::uint32_t seed;
-};
-
 std::unique_ptr<MazeScreen> level(std::uint32_t seed, GameState state = GameState{}) {
-    FixedSeed source(seed);
-    Util::set_random_source(&source);
-    auto screen = std::make_unique<MazeScreen>(state);
-    Util::set_random_source(nullptr);
-    return screen;
+    return std::make_unique<MazeScreen>(state, seed);
 }
 
 Input pressing(std::initializer_list<B> pressed, std::initializer_list<B> held = {}) {

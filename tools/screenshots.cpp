@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -12,7 +13,6 @@
 #include "engine/audio.h"
 #include "engine/graphics.h"
 #include "engine/input.h"
-#include "engine/util.h"
 #include "game/boss_screen.h"
 #include "game/config.h"
 #include "game/maze_screen.h"
@@ -22,17 +22,8 @@
 
 namespace {
 
-class FixedSeed final : public Util::RandomSource {
-public:
-    bool acquire() override { return true; }
-    bool generate(void* buffer, std::size_t length) override {
-        for (std::size_t i = 0; i < length; ++i) {
-            static_cast<unsigned char*>(buffer)[i] = static_cast<unsigned char>(7 + i);
-        }
-        return true;
-    }
-    bool release() override { return true; }
-};
+// The warehouse shown: always the same level, so pictures can be compared.
+constexpr std::uint32_t kLevelSeed = 0x0A090807u;
 
 void save(Graphics& graphics, const Screen& screen, const std::string& path) {
     graphics.clear();
@@ -70,8 +61,6 @@ void run(Screen& screen, Audio& audio, int frames, const std::function<Input(int
 int main(int argc, char* argv[]) {
     const std::string out = argc > 1 ? argv[1] : ".";
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
-    FixedSeed seed;
-    Util::set_random_source(&seed);
     {
         Graphics::Config config = kConfig;
         config.vsync = false;
@@ -81,7 +70,7 @@ int main(int argc, char* argv[]) {
         TitleScreen title;
         save(graphics, title, out + "/shot-title.png");
 
-        MazeScreen maze(GameState{});
+        MazeScreen maze(GameState{}, kLevelSeed);
         run(maze, audio, 40, [](int) { return Input(); });
         save(graphics, maze, out + "/shot-maze-intro.png");
         // Through the four intro texts, then a walk up the first corridor.
@@ -107,7 +96,6 @@ int main(int argc, char* argv[]) {
         run(win, audio, 120, [](int) { return Input(); });
         save(graphics, win, out + "/shot-win.png");
     }
-    Util::set_random_source(nullptr);
     SDL_Quit();
     return 0;
 }
