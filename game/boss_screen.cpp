@@ -104,8 +104,12 @@ BossScreen::Bullet BossScreen::GoldWave::fire(const Ruduz& boss) {
     timer -= interval;
     --count;
     alternate = !alternate;
-    const double x = alternate ? boss.x + 39 : boss.x + 98;
-    const double y = alternate ? boss.y + 96 : boss.y + 89;
+    return shot(Ruduz::Point{boss.x, boss.y}, alternate);
+}
+
+BossScreen::Bullet BossScreen::GoldWave::shot(Ruduz::Point face, bool left_eye) {
+    const double x = left_eye ? face.x + 39 : face.x + 98;
+    const double y = left_eye ? face.y + 96 : face.y + 89;
     return Bullet{x, y, 0, 250, 2, 0};
 }
 
@@ -132,12 +136,20 @@ void BossScreen::Player::update(unsigned int elapsed) {
                 x -= d;
                 break;
         }
-        x = std::clamp(x, 16.0, kConfig.width - 16.0);
-        y = std::clamp(y, 240.0, kConfig.height - 32.0);
+        keep_in_walk_area(x, y);
     }
     if (hurt_timer > 0) {
         hurt_timer -= static_cast<int>(elapsed);
     }
+}
+
+Rect BossScreen::Player::hit_box(double x, double y) {
+    return Rect(x - 5, y - 17, x + 6, y - 3);
+}
+
+void BossScreen::Player::keep_in_walk_area(double& x, double& y) {
+    x = std::clamp(x, 16.0, kConfig.width - 16.0);
+    y = std::clamp(y, 240.0, kConfig.height - 32.0);
 }
 
 void BossScreen::Player::move(Direction direction) {
@@ -187,8 +199,7 @@ bool BossScreen::update(const Input& input, Audio& audio, unsigned int elapsed) 
 
     for (Bottle& b : bottles) {
         b.y -= kBottleSpeed * elapsed;
-        const Rect target(boss.x + 32, boss.y + 16, boss.x + 112, boss.y + 80);
-        if (target.contains(b.x, b.y)) {
+        if (Ruduz::bottle_target(Ruduz::Point{boss.x, boss.y}).contains(b.x, b.y)) {
             audio.play_sample("oof.wav");
             boss.hurt_timer = kBossHurtTime;
             progress += kBottleGain;
@@ -200,8 +211,8 @@ bool BossScreen::update(const Input& input, Audio& audio, unsigned int elapsed) 
 
     for (Bullet& bullet : bullets) {
         bullet.update(elapsed);
-        const Rect target(player.x - 5, player.y - 17, player.x + 6, player.y - 3);
-        if (target.contains(bullet.x, bullet.y) && player.hurt_timer <= 0) {
+        if (Player::hit_box(player.x, player.y).contains(bullet.x, bullet.y) &&
+            player.hurt_timer <= 0) {
             player.hurt();
             --state.workers;
             if (state.workers <= 0) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/rect.h"
 #include "engine/screen.h"
 #include "engine/sprite.h"
 #include "engine/spritemap.h"
@@ -88,6 +89,8 @@ public:
     public:
         GoldWave();
         Bullet fire(const Ruduz& boss) override;
+        // The laser fired from the left eye (or else the right) of a face at `face`.
+        static Bullet shot(Ruduz::Point face, bool left_eye);
 
         bool alternate = false;
     };
@@ -108,6 +111,10 @@ public:
         // Starts the time in which no coin can hit.
         void hurt();
         void draw(Graphics& graphics) const;
+        // The box in which a coin's centre hits an organiser standing at (x, y).
+        static Rect hit_box(double x, double y);
+        // The nearest place to (x, y) inside the part of the screen the organiser walks in.
+        static void keep_in_walk_area(double& x, double& y);
 
         double x;  // the sprite's top-left corner is at (x - 16, y - 32)
         double y;

@@ -49,10 +49,14 @@ Warehouse::Cell MazePlayer::interact(const Warehouse& map) const {
 }
 
 Rect MazePlayer::target() const {
+    return target(facing);
+}
+
+Rect MazePlayer::target(Direction towards) const {
     Rect box = draw_box();
     double dx = 0;
     double dy = 0;
-    switch (facing) {
+    switch (towards) {
         case Direction::North:
             dy = -16;
             break;

@@ -19,6 +19,8 @@ public:
     Warehouse::Cell interact(const Warehouse& map) const;
     // The draw box one tile ahead in the facing direction.
     Rect target() const;
+    // The draw box one tile ahead in the direction `towards`.
+    Rect target(Direction towards) const;
 
     double speed() const override;
     int sprite_base() const override;

@@ -11,6 +11,19 @@ Ruduz::Ruduz()
       eyebrows("ruduz-eyebrows.png", 1, 96, 19),
       mouth("ruduz-mouth.png", 1, 67, 30) {}
 
+Ruduz::Point Ruduz::path_at(int time) {
+    // A lemniscate of Bernoulli of half-width 128 around (176, 50): one figure eight every
+    // 2 pi seconds.
+    const double t = time / 1000.0;
+    const double s = std::sin(t);
+    const double c = std::cos(t);
+    return Point{176 + 128 * c / (1 + s * s), 50 + 128 * s * c / (1 + s * s)};
+}
+
+Rect Ruduz::bottle_target(Point at) {
+    return Rect(at.x + 32, at.y + 16, at.x + 112, at.y + 80);
+}
+
 void Ruduz::update(unsigned int elapsed) {
     time += static_cast<int>(elapsed);
     // The attack countdown stands still while the boss is hurt.
@@ -19,13 +32,9 @@ void Ruduz::update(unsigned int elapsed) {
     } else {
         wave_timer -= static_cast<int>(elapsed);
     }
-    // A lemniscate of Bernoulli of half-width 128 around (176, 50): one figure eight every
-    // 2 pi seconds.
-    const double t = time / 1000.0;
-    const double s = std::sin(t);
-    const double c = std::cos(t);
-    x = 176 + 128 * c / (1 + s * s);
-    y = 50 + 128 * s * c / (1 + s * s);
+    const Point at = path_at(time);
+    x = at.x;
+    y = at.y;
 }
 
 void Ruduz::draw(Graphics& graphics) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/rect.h"
 #include "engine/sprite.h"
 #include "engine/spritemap.h"
 
@@ -9,7 +10,18 @@ class Graphics;
 // carries the countdowns to his next attack and to the end of his hurt time.
 class Ruduz final {
 public:
+    // A position of the face's top-left corner.
+    struct Point {
+        double x = 0;
+        double y = 0;
+    };
+
     Ruduz();
+
+    // Where the face's top-left corner is after `time` ms of path time.
+    static Point path_at(int time);
+    // The part of a face with its top-left corner at `at` that a bottle hurts.
+    static Rect bottle_target(Point at);
 
     // Advances the countdowns and the path by elapsed milliseconds.
     void update(unsigned int elapsed);

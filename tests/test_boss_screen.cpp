@@ -449,6 +449,32 @@ TEST(Waves, gold_fires_straight_down_from_each_eye_in_turn) {
     }
 }
 
+// The shot of either eye for a face anywhere is what the wave fires from there, and the
+// organiser's hit box is where a coin hits.
+TEST(Waves, GoldShotAndHitBoxAreTheGamesOwn) {
+    BossScreen::GoldWave wave;
+    Ruduz boss;
+    boss.x = -12.25;
+    boss.y = 77;
+    std::vector<Bullet> bullets;
+    wave.update(81, boss, bullets);
+    ASSERT_EQ(bullets.size(), 2u);
+    for (std::size_t i = 0; i < bullets.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Bullet shot = BossScreen::GoldWave::shot(Ruduz::Point{boss.x, boss.y}, i == 0);
+        EXPECT_EQ(shot.x, bullets[i].x);
+        EXPECT_EQ(shot.y, bullets[i].y);
+        EXPECT_EQ(shot.vx, bullets[i].vx);
+        EXPECT_EQ(shot.vy, bullets[i].vy);
+        EXPECT_EQ(shot.kind, bullets[i].kind);
+    }
+    const Rect box = BossScreen::Player::hit_box(100.5, 300);
+    EXPECT_EQ(box.left, 95.5);
+    EXPECT_EQ(box.top, 283);
+    EXPECT_EQ(box.right, 106.5);
+    EXPECT_EQ(box.bottom, 297);
+}
+
 TEST(Waves, emerald_spiral_turns_by_step_before_every_shot) {
     std::mt19937 e(8);
     const double step = predicted_real(e, 0.173, 0.291);

@@ -118,6 +118,23 @@ TEST(Ruduz, the_path_depends_only_on_the_total_time) {
     EXPECT_DOUBLE_EQ(stepped.y, jumped.y);
 }
 
+// What is asked of the path at a time is where the face goes, and a bottle hurts the face
+// between its offsets (32, 16) and (112, 80).
+TEST(Ruduz, PathAtIsWhereUpdatePutsTheFaceAndTheBottleTargetFollows) {
+    Ruduz boss;
+    for (int i = 0; i < 500; ++i) {
+        boss.update(16);
+        const Ruduz::Point at = Ruduz::path_at(boss.time);
+        ASSERT_EQ(at.x, boss.x) << "time " << boss.time;
+        ASSERT_EQ(at.y, boss.y) << "time " << boss.time;
+    }
+    const Rect target = Ruduz::bottle_target(Ruduz::Point{100.5, 20});
+    EXPECT_EQ(target.left, 132.5);
+    EXPECT_EQ(target.top, 36);
+    EXPECT_EQ(target.right, 212.5);
+    EXPECT_EQ(target.bottom, 100);
+}
+
 TEST(Ruduz, attack_countdown_stands_still_while_hurt) {
     Ruduz boss;
     boss.update(100);
