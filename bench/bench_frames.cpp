@@ -33,7 +33,6 @@
 
 #include "bench/render_log.h"
 #include "engine/game.h"
-#include "engine/util.h"
 #include "game/boss_screen.h"
 #include "game/config.h"
 #include "game/maze_screen.h"
@@ -49,28 +48,14 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 std::unique_ptr<Game> game;
 
 // The frame clock: every frame takes exactly kFrameMs.
-std::uint32_t fake_ticks() {
+std::uint32_t next_frame_time() {
     static std::uint32_t now = 0;
     now += kFrameMs;
     return now;
 }
 
-// The operating system's random source replaced by a fixed byte pattern, so the warehouse
-// (seeded from that source) is the same level on every run.
-class FixedSource final : public Util::RandomSource {
-public:
-    bool acquire() override { return true; }
-    bool generate(void* buffer, std::size_t length) override {
-        auto* bytes = static_cast<unsigned char*>(buffer);
-        for (std::size_t i = 0; i < length; ++i) {
-            bytes[i] = static_cast<unsigned char>(0x5A + 17 * i);
-        }
-        return true;
-    }
-    bool release() override { return true; }
-};
-
-FixedSource fixed_source;
+// The warehouse measured: the same level on every run.
+constexpr std::uint32_t kLevelSeed = 0x8D7C6B5Au;
 
 template <typename T>
 T& install(T* screen) {
@@ -93,7 +78,7 @@ std::size_t longest(const std::vector<std::string>& texts) {
 
 void title() {
     install(new TitleScreen());
-    game->step();
+    game->step(next_frame_time());
 }
 
 // The heaviest warehouse frame: every tile seen, so drawn, and most of them under fog; all 14
@@ -101,14 +86,15 @@ void title() {
 MazeScreen& warehouse_setup() {
     GameState state;
     state.seed = 1;
-    MazeScreen& maze = install(new MazeScreen(state));
-    game->step();  // line of sight, and the first intro message
+    MazeScreen& maze = install(new MazeScreen(state, kLevelSeed));
+    game->step(next_frame_time());  // line of sight, and the first intro message
     for (int r = 0; r < Warehouse::kRows; ++r) {
         for (int c = 0; c < Warehouse::kColumns; ++c) {
             maze.warehouse.set_visible(c, r, true);
         }
     }
-    game->step();  // sight shrinks to the player's surroundings; everything stays seen
+    // Sight shrinks to the player's surroundings; everything stays seen.
+    game->step(next_frame_time());
     std::vector<std::pair<int, int>> in_sight;
     for (int r = 0; r < Warehouse::kRows; ++r) {
         for (int c = 0; c < Warehouse::kColumns; ++c) {
@@ -134,7 +120,7 @@ MazeScreen& warehouse_setup() {
     maze.dialog.set_message(MazeScreen::kIntroText[text]);
     maze.dialog.shown = maze.dialog.message.size();
     maze.intro_index = text + 1;
-    game->step();
+    game->step(next_frame_time());
     return maze;
 }
 
@@ -164,12 +150,12 @@ void puzzle() {
     GameState state;
     state.seed = 1;
     PuzzleScreen& lock = install(new PuzzleScreen(state));
-    game->step();  // the intro message, and playback starts
+    game->step(next_frame_time());  // the intro message, and playback starts
     lock.dialog.message.clear();
     lock.timer = 1 << 30;
     lock.note = 1;
     lock.light_timer = 1 << 30;
-    game->step();
+    game->step(next_frame_time());
 }
 
 // The fight with 300 coins on the screen, none near the organiser. The coins keep their places
@@ -191,7 +177,7 @@ void boss() {
         coin.age = (37 * i) % 400;
         fight.bullets.push_back(coin);
     }
-    game->step();
+    game->step(next_frame_time());
 }
 
 // The longest text of the closing story, fully typed, over the rocket and its flame.
@@ -199,17 +185,17 @@ void story() {
     GameState state;
     state.seed = 1;
     WinScreen& win = install(new WinScreen(state));
-    game->step();
+    game->step(next_frame_time());
     const std::size_t text = longest(WinScreen::kStoryText);
     win.dialog.set_message(WinScreen::kStoryText[text]);
     win.dialog.shown = win.dialog.message.size();
     win.story_index = text + 1;
-    game->step();
+    game->step(next_frame_time());
 }
 
 // Kept out of line so that callgrind reports each one's inclusive cost.
 __attribute__((noinline)) bool game_frame(Game& g) {
-    return g.step();
+    return g.step(next_frame_time());
 }
 
 __attribute__((noinline)) void bare_frame(SDL_Renderer* renderer, const RenderLog::Log& log) {
@@ -231,12 +217,12 @@ void frame(benchmark::State& state, void (*setup)()) {
     // The recording and the warm-up bypass game_frame and bare_frame, so that under callgrind
     // those two are entered exactly once per iteration.
     RenderLog::start();
-    game->step();
+    game->step(next_frame_time());
     const RenderLog::Log log = RenderLog::stop();
     SDL_Renderer* renderer = game->graphics->sdl_renderer();
     // Warm-up: lazily made renderer state and the software rasteriser's compiled shaders.
     for (int i = 0; i < 3; ++i) {
-        game->step();
+        game->step(next_frame_time());
         RenderLog::replay(renderer, log);
     }
 
@@ -315,13 +301,11 @@ int main(int argc, char** argv) {
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SDL_setenv("SDL_RENDER_DRIVER", "software", 0);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Util::set_random_source(&fixed_source);
 
     Game::Config config = kConfig;
     config.vsync = false;
     game = std::make_unique<Game>(config);
-    game->ticks = &fake_ticks;
-    game->start(new TitleScreen());
+    game->start(new TitleScreen(), next_frame_time());
     if (!game->graphics->load_image("title.png")) {
         std::fprintf(stderr, "Run from the build folder: content/ was not found.\n");
         return 1;
@@ -357,6 +341,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     game.reset();
-    Util::set_random_source(nullptr);
     return 0;
 }

@@ -133,9 +133,9 @@ TEST(Autoplay, LostRunWithoutDodgingEndsOnTheTitle) {
     EXPECT_NE(dynamic_cast<TitleScreen*>(player.game.screen.get()), nullptr);
 }
 
-// The title's seed is the run's seed; the warehouse builds its level from the second value the
-// random source gives, so both come from the scripted source in that order.
-TEST(Autoplay, RunSeedAndLevelSeedComeFromTheRandomSourceInOrder) {
+// A title screen given two seeds starts the run with the first and builds the warehouse from
+// the second.
+TEST(Autoplay, RunSeedAndLevelSeedComeFromTheTitleScreen) {
     Options options = losing_options();
     options.draw_every = 0;
     Autoplayer player(options);

@@ -412,15 +412,17 @@ TEST(Monkey, RandomInputOnEveryScreen) {
     std::set<std::string> visited;
     const long long per_screen = total / 5;
     for (int kind = 0; kind < 5; ++kind) {
-        autoplay::ScriptedSource source({static_cast<std::uint32_t>(kind) * 7919u + 1});
-        autoplay::SourceGuard guard(&source);
+        // Every run started on a title screen, and the warehouse, take this seed.
+        const std::uint32_t seed = static_cast<std::uint32_t>(kind) * 7919u + 1;
+        player.run_seed = seed;
+        player.level_seed = seed;
         Screen* first = nullptr;
         switch (kind) {
             case 0:
-                first = new TitleScreen();
+                first = new TitleScreen(seed, seed);
                 break;
             case 1:
-                first = new MazeScreen(state);
+                first = new MazeScreen(state, seed);
                 break;
             case 2:
                 first = new PuzzleScreen(state);
@@ -488,11 +490,7 @@ TEST(Memory, ResidentMemoryStaysFlatOverAnHourOfPlay) {
     Autoplayer player(options);
     GameState state;
     state.seed = 777;
-    {
-        autoplay::ScriptedSource source({778});
-        autoplay::SourceGuard guard(&source);
-        player.start(new MazeScreen(state));
-    }
+    player.start(new MazeScreen(state, 778));
     const auto warehouse = resident_over_an_hour(player);
     std::printf("warehouse: %lld KiB after a minute, %lld KiB after an hour\n",
                 warehouse.first / 1024, warehouse.second / 1024);

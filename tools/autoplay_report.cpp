@@ -1,6 +1,7 @@
 // Plays whole runs with the autoplayer of the tests and prints each outcome and the win rate.
 //   autoplay_report [--runs N] [--first SEED] [--no-draw] [--no-throw] [--no-dodge]
 //                   [--recruits N] [--mistakes N] [--first-throw MS] [--quiet] [--trace FRAMES]
+//   autoplay_report --help
 // Run seed i is SEED + i; its warehouse seed is derived from it. --no-draw runs the same frame
 // steps without drawing them; --no-throw and --no-dodge switch the negotiation's throwing and
 // dodging off; --recruits leaves the warehouse once that many have joined; --mistakes gives that
@@ -39,6 +40,14 @@ std::uint32_t level_seed_for(std::uint32_t run_seed) {
     return v;
 }
 
+void usage(std::FILE* out, const char* program) {
+    std::fprintf(out,
+                 "usage: %s [--runs N] [--first SEED] [--no-draw] [--no-throw] [--no-dodge]\n"
+                 "       [--recruits N] [--mistakes N] [--first-throw MS] [--quiet] "
+                 "[--trace FRAMES]\n",
+                 program);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,13 +79,12 @@ int main(int argc, char** argv) {
             options.first_throw_ms = std::atoi(argv[++i]);
         } else if (arg == "--quiet") {
             quiet = true;
+        } else if (arg == "--help" || arg == "-h") {
+            usage(stdout, argv[0]);
+            return 0;
         } else {
-            std::fprintf(
-                stderr,
-                "usage: %s [--runs N] [--first SEED] [--no-draw] [--no-throw] [--no-dodge]\n"
-                "       [--recruits N] [--mistakes N] [--first-throw MS] [--quiet] [--trace "
-                "FRAMES]\n",
-                argv[0]);
+            std::fprintf(stderr, "%s: unknown option or missing value: %s\n", argv[0], arg.c_str());
+            usage(stderr, argv[0]);
             return 2;
         }
     }
@@ -108,7 +116,7 @@ int main(int argc, char** argv) {
                         autoplay::screen_name(s).c_str());
             if (auto* m = dynamic_cast<const MazeScreen*>(s)) {
                 std::printf(" at (%.1f, %.1f) joined %d, %s", m->player.x, m->player.y,
-                            m->union_workers(), p.activity.c_str());
+                            m->union_workers(), p.warehouse.activity.c_str());
             } else if (auto* z = dynamic_cast<const PuzzleScreen*>(s)) {
                 std::printf(" mode %d length %zu strikes %zu", static_cast<int>(z->mode), z->length,
                             z->strikes);

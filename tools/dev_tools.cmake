@@ -9,6 +9,6 @@ add_executable(screenshots ${CMAKE_CURRENT_LIST_DIR}/screenshots.cpp)
 target_link_libraries(screenshots PRIVATE game)
 
 # Plays whole runs with the tests' autoplayer and prints the outcomes and the win rate.
-add_executable(autoplay_report ${CMAKE_CURRENT_LIST_DIR}/autoplay_report.cpp
-                               ${PROJECT_SOURCE_DIR}/tests/autoplay.cpp)
+file(GLOB AUTOPLAY_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/autoplay*.cpp)
+add_executable(autoplay_report ${CMAKE_CURRENT_LIST_DIR}/autoplay_report.cpp ${AUTOPLAY_SOURCES})
 target_link_libraries(autoplay_report PRIVATE game)

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/game.h"
+
+class Screen;
+
+namespace autoplay {
+
+// A real Game with the game's configuration, a millisecond clock of its own that each frame
+// advances by the frame's length, and a keyboard that pushes SDL key events for Input::process.
+class Harness {
+public:
+    Harness();
+    ~Harness() = default;
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    // Opens window and mixer and installs `first`, with the clock's time as the last frame's.
+    void start(Screen* first);
+    // One frame that ends `elapsed` ms after the last: the clock moves on, the game advances
+    // and, when `draw`, renders what it left on screen. False when the game loop ended.
+    bool frame(std::uint32_t elapsed, bool draw);
+    // Puts the clock and the game's last frame time at `ticks` without a frame between, so
+    // that the next frame still lasts its usual time.
+    void shift_clock(std::uint32_t ticks);
+
+    // Lets go of the keys tapped in the previous frame: a tap spans two frames.
+    void release_taps();
+    // Holds this direction key down and lets go of the other direction keys
+    // (SDL_SCANCODE_UNKNOWN: none).
+    void hold_only(SDL_Scancode scancode);
+    // Presses a key for one frame; false (and nothing pushed) while it is held, or when it was
+    // pressed in the frame before, so that two taps are two presses.
+    bool tap(SDL_Scancode scancode);
+    void key(SDL_Scancode scancode, bool down);
+
+    Game game;
+    std::uint32_t now = 0;  // ms
+    std::uint64_t frames = 0;
+    // Keys held down, and keys tapped in this frame (in the order of their scancodes).
+    std::vector<bool> held;
+    std::vector<SDL_Scancode> release_next;
+    // Frame of the last key-down of each key.
+    std::vector<std::uint64_t> last_down;
+};
+
+}  // namespace autoplay
