@@ -71,10 +71,11 @@ bool Autoplayer::frame() {
                                                : options.frame_ms;
     has_override = false;
     last_elapsed = elapsed;
-    const bool draw =
-        options.draw_every == 1 ||
-        (options.draw_every > 1 && frames % static_cast<unsigned>(options.draw_every) == 0);
-    const bool running = Harness::frame(elapsed, draw);
+    Drawing drawing = options.draw_every == 1 ? Drawing::Step : Drawing::None;
+    if (options.draw_every > 1 && frames % static_cast<unsigned>(options.draw_every) == 0) {
+        drawing = Drawing::Snapshot;
+    }
+    const bool running = Harness::frame(elapsed, drawing);
     if (running && recorder.after(before, game.screen.get(), frames, elapsed)) {
         ++handover_count;
         const auto* title = dynamic_cast<const TitleScreen*>(game.screen.get());

@@ -57,12 +57,19 @@ void Harness::start(Screen* first) {
     game.start(first, now);
 }
 
-bool Harness::frame(std::uint32_t elapsed, bool draw) {
+bool Harness::frame(std::uint32_t elapsed, Drawing drawing) {
     now += elapsed;
-    const Game::Frame result =
-        draw ? (game.step(now) ? Game::Frame::Draw : Game::Frame::Quit) : game.advance(now);
+    bool running = true;
+    if (drawing == Drawing::Step) {
+        running = game.step(now);
+    } else {
+        running = game.advance(now) != Game::Frame::Quit;
+        if (running && drawing == Drawing::Snapshot) {
+            game.render();
+        }
+    }
     ++frames;
-    return result != Game::Frame::Quit;
+    return running;
 }
 
 void Harness::shift_clock(std::uint32_t ticks) {

@@ -22,9 +22,15 @@ public:
 
     // Opens window and mixer and installs `first`, with the clock's time as the last frame's.
     void start(Screen* first);
+    // How a frame is drawn.
+    enum class Drawing {
+        Step,      // as Game::step: rendered unless the screen changed
+        None,      // advanced only
+        Snapshot,  // advanced, then whatever screen is current is rendered, a new one too
+    };
     // One frame that ends `elapsed` ms after the last: the clock moves on, the game advances
-    // and, when `draw`, renders what it left on screen. False when the game loop ended.
-    bool frame(std::uint32_t elapsed, bool draw);
+    // and is drawn as asked. False when the game loop ended.
+    bool frame(std::uint32_t elapsed, Drawing drawing);
     // Puts the clock and the game's last frame time at `ticks` without a frame between, so
     // that the next frame still lasts its usual time.
     void shift_clock(std::uint32_t ticks);

@@ -6,8 +6,9 @@ namespace autoplay {
 
 // How the autoplayer plays.
 struct Options {
-    // 1: every frame advanced and drawn. 0: frames advanced without drawing. N > 1: without
-    // drawing, but every Nth frame is drawn and presented.
+    // 1: every frame advanced and drawn (as Game::step). 0: frames advanced without drawing.
+    // N > 1: without drawing, but after every Nth frame the current screen is drawn and
+    // presented, also one installed in that frame.
     int draw_every = 1;
     unsigned frame_ms = 16;
     // Negotiation: move away from coins (false: stand still and only throw).
