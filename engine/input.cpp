@@ -1,5 +1,7 @@
 #include "engine/input.h"
 
+#include <algorithm>
+
 const std::unordered_map<int, Input::Button> Input::kDefaultKeyBinds = {
     {SDL_SCANCODE_UP, Button::Up},        {SDL_SCANCODE_W, Button::Up},
     {SDL_SCANCODE_A, Button::Left},       {SDL_SCANCODE_LEFT, Button::Left},
@@ -46,9 +48,28 @@ const std::vector<std::string> Input::kGamepadDB = {
 Input::Input()
     : key_binds(kDefaultKeyBinds), pad_binds(kDefaultPadBinds), axis_binds(kDefaultAxisBinds) {}
 
+bool Input::mapping_for_platform(const std::string& row, const char* platform) {
+    static const std::string kField = "platform:";
+    const std::size_t at = row.find(kField);
+    if (at == std::string::npos) {
+        return true;
+    }
+    const std::size_t start = at + kField.size();
+    const std::size_t end = std::min(row.find(',', start), row.size());
+    return end - start == SDL_strlen(platform) &&
+           SDL_strncasecmp(row.c_str() + start, platform, end - start) == 0;
+}
+
+// SDL itself does not look at a row's platform field, and it falls back to a mapping whose GUID
+// differs only in the version fields: a row of another platform could become the mapping of a
+// local device with different button numbers. Like SDL's own mapping-file loader, only the rows
+// meant for the running platform are added.
 void Input::init() {
+    const char* platform = SDL_GetPlatform();
     for (const std::string& row : kGamepadDB) {
-        SDL_GameControllerAddMapping(row.c_str());
+        if (mapping_for_platform(row, platform)) {
+            SDL_GameControllerAddMapping(row.c_str());
+        }
     }
     process_controllers();
     axis_state.fill(0);

@@ -39,10 +39,13 @@ public:
     static const std::unordered_map<int, AxisBinding> kDefaultAxisBinds;
     // Controller mappings in SDL's mapping-string form, grouped by platform.
     static const std::vector<std::string> kGamepadDB;
+    // Whether a mapping row is meant for the named platform (SDL_GetPlatform's name): its
+    // platform field names it, in any case, or the row has no platform field.
+    static bool mapping_for_platform(const std::string& row, const char* platform);
 
     Input();
 
-    // Adds the controller mappings and opens every attached controller.
+    // Adds the controller mappings meant for this platform and opens every attached controller.
     void init();
     // Pumps this frame's events; false when the user asked to quit.
     bool process();

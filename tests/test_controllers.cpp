@@ -19,7 +19,9 @@ using B = Input::Button;
 
 namespace {
 
-Input::ButtonSet set_of(std::initializer_list<B> buttons) { return Input::ButtonSet(buttons); }
+Input::ButtonSet set_of(std::initializer_list<B> buttons) {
+    return Input::ButtonSet(buttons);
+}
 
 int device_index_of(SDL_JoystickID instance) {
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
@@ -228,7 +230,7 @@ TEST_F(Controllers, AxisValuesUpTo16000EitherWayAreCentred) {
         Sint16 value;
         int side;
     };
-    const Case cases[] = {{-32768, -1}, {-16001, -1}, {-16000, 0}, {-1, 0},     {0, 0},
+    const Case cases[] = {{-32768, -1}, {-16001, -1}, {-16000, 0}, {-1, 0},   {0, 0},
                           {1, 0},       {16000, 0},   {16001, 1},  {32767, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -368,7 +370,8 @@ TEST(InputDefaults, ControllerBindingsAndTextStartEmpty) {
     EXPECT_EQ(input.get_string(), "");
     EXPECT_TRUE(std::all_of(input.axis_state.begin(), input.axis_state.end(),
                             [](int side) { return side == 0; }));
-    EXPECT_EQ(Input::kDefaultAxisBinds.at(SDL_CONTROLLER_AXIS_LEFTY), std::make_pair(B::Up, B::Down));
+    EXPECT_EQ(Input::kDefaultAxisBinds.at(SDL_CONTROLLER_AXIS_LEFTY),
+              std::make_pair(B::Up, B::Down));
     EXPECT_EQ(Input::kDefaultAxisBinds.count(SDL_CONTROLLER_AXIS_TRIGGERLEFT), 0u);
     EXPECT_EQ(Input::kDefaultAxisBinds.count(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), 0u);
 }
@@ -427,7 +430,9 @@ TEST_F(TextEntry, CommittedTextEndsEditingEvenIfItNeverBegan) {
 
 const char* const kPlatforms[] = {"Windows", "Mac OS X", "Linux", "Android", "iOS"};
 
-std::string guid_of(const std::string& row) { return row.substr(0, row.find(',')); }
+std::string guid_of(const std::string& row) {
+    return row.substr(0, row.find(','));
+}
 
 std::string platform_field(const std::string& row) {
     const std::string key = "platform:";
@@ -446,9 +451,8 @@ std::map<std::string, std::string> bindings_of(const std::string& row) {
     std::size_t start = row.find(',', row.find(',') + 1);
     while (start != std::string::npos && start + 1 < row.size()) {
         const std::size_t end = row.find(',', start + 1);
-        const std::string field = row.substr(start + 1, end == std::string::npos
-                                                            ? std::string::npos
-                                                            : end - start - 1);
+        const std::string field =
+            row.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
         start = end;
         const std::size_t colon = field.find(':');
         if (field.empty() || colon == std::string::npos) {
@@ -566,9 +570,68 @@ TEST(GamepadDB, SdlParsesEveryRowAndOurLinuxRowsAgreeWithItsOwn) {
     }
 }
 
+TEST(GamepadDB, RowsAreChosenByTheirPlatformField) {
+    struct Case {
+        const char* row;
+        const char* platform;
+        bool chosen;
+    };
+    const Case cases[] = {
+        {"03000000571d00002100000010010000,Pad,a:b1,b:b0", "Linux", true},
+        {"03000000571d00002100000010010000,Pad,a:b1,b:b0,platform:Linux,", "Linux", true},
+        {"03000000571d00002100000010010000,Pad,a:b1,platform:linux,b:b0", "Linux", true},
+        {"03000000571d00002100000010010000,Pad,a:b1,b:b0,platform:Linux", "Linux", true},
+        {"03000000571d00002100000010010000,Pad,a:b1,b:b0,platform:Windows,", "Linux", false},
+        {"03000000571d00002100000010010000,Pad,a:b1,b:b0,platform:Mac OS X,", "Linux", false},
+        {"03000000571d00002100000010010000,Pad,a:b1,b:b0,platform:Mac OS X,", "Mac OS X", true},
+        {"03000000571d00002100000010010000,Pad,a:b1,b:b0,platform:Lin,", "Linux", false},
+        {"03000000571d00002100000010010000,Pad,a:b1,b:b0,platform:Linux2,", "Linux", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.row) + " on " + c.platform);
+        EXPECT_EQ(Input::mapping_for_platform(c.row, c.platform), c.chosen);
+    }
+}
+
+TEST(GamepadDB, InitLeavesOutTheRowsOfOtherPlatforms) {
+    SdlSession session;
+    const std::string platform = SDL_GetPlatform();
+    std::vector<std::string> foreign;
+    for (const std::string& row : Input::kGamepadDB) {
+        const std::string field = platform_field(row);
+        if (!field.empty() && field != platform) {
+            foreign.push_back(guid_of(row));
+        }
+    }
+    if (foreign.empty()) {
+        GTEST_SKIP() << "every row is meant for " << platform;
+    }
+    // What SDL makes of each of those GUIDs (nothing, or its own mapping of a device of this
+    // platform) must bind the same elements before and after: the foreign row changed nothing.
+    auto bindings_for = [](const std::string& guid) {
+        char* mapping =
+            SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid.c_str()));
+        const std::map<std::string, std::string> bindings =
+            mapping ? bindings_of(mapping) : std::map<std::string, std::string>();
+        SDL_free(mapping);
+        return bindings;
+    };
+    std::vector<std::map<std::string, std::string>> before;
+    for (const std::string& guid : foreign) {
+        before.push_back(bindings_for(guid));
+    }
+    Input input;
+    input.init();
+    for (std::size_t i = 0; i < foreign.size(); ++i) {
+        SCOPED_TRACE(foreign[i]);
+        EXPECT_EQ(bindings_for(foreign[i]), before[i]);
+    }
+}
+
 TEST(GamepadDB, InitHandsTheRowsToSdl) {
     SdlSession session;
-    const SDL_JoystickGUID tomee = SDL_JoystickGetGUIDFromString("03000000571d00002100000010010000");
+    const SDL_JoystickGUID tomee =
+        SDL_JoystickGetGUIDFromString("03000000571d00002100000010010000");
     char* before = SDL_GameControllerMappingForGUID(tomee);
     EXPECT_EQ(before, nullptr);
     SDL_free(before);
@@ -578,15 +641,14 @@ TEST(GamepadDB, InitHandsTheRowsToSdl) {
     ASSERT_NE(after, nullptr);
     const std::string mapping = after;
     SDL_free(after);
-    EXPECT_EQ(bindings_of(mapping),
-              (std::map<std::string, std::string>{{"a", "b1"},
-                                                  {"b", "b0"},
-                                                  {"back", "b2"},
-                                                  {"start", "b3"},
-                                                  {"dpup", "-a1"},
-                                                  {"dpdown", "+a1"},
-                                                  {"dpleft", "-a0"},
-                                                  {"dpright", "+a0"}}));
+    EXPECT_EQ(bindings_of(mapping), (std::map<std::string, std::string>{{"a", "b1"},
+                                                                        {"b", "b0"},
+                                                                        {"back", "b2"},
+                                                                        {"start", "b3"},
+                                                                        {"dpup", "-a1"},
+                                                                        {"dpdown", "+a1"},
+                                                                        {"dpleft", "-a0"},
+                                                                        {"dpright", "+a0"}}));
 }
 
 }  // namespace

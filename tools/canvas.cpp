@@ -1,11 +1,13 @@
 #include "tools/canvas.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 Colour rgba(int r, int g, int b, int a) {
@@ -40,9 +42,13 @@ Palette& Palette::set(char key, Colour c) {
     return *this;
 }
 
-bool Palette::has(char key) const { return used[static_cast<unsigned char>(key) & 127u]; }
+bool Palette::has(char key) const {
+    return used[static_cast<unsigned char>(key) & 127u];
+}
 
-Colour Palette::get(char key) const { return colours[static_cast<unsigned char>(key) & 127u]; }
+Colour Palette::get(char key) const {
+    return colours[static_cast<unsigned char>(key) & 127u];
+}
 
 std::uint32_t Noise::next() {
     state ^= state << 13;
@@ -51,18 +57,25 @@ std::uint32_t Noise::next() {
     return state;
 }
 
-double Noise::unit() { return (next() >> 8) / 16777216.0; }
+double Noise::unit() {
+    return (next() >> 8) / 16777216.0;
+}
 
-double Noise::signed_unit() { return unit() * 2.0 - 1.0; }
+double Noise::signed_unit() {
+    return unit() * 2.0 - 1.0;
+}
 
-int Noise::below(int n) { return n <= 0 ? 0 : static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+int Noise::below(int n) {
+    return n <= 0 ? 0 : static_cast<int>(next() % static_cast<std::uint32_t>(n));
+}
 
 Image::Image(int width, int height, Colour fill)
     : w(width), h(height), data(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
 
 Colour Image::get(int x, int y) const {
-    return inside(x, y) ? data[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]
-                        : pal::clear;
+    return inside(x, y)
+               ? data[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]
+               : pal::clear;
 }
 
 void Image::set(int x, int y, Colour c) {
@@ -92,10 +105,13 @@ void Image::blend(int x, int y, Colour c) {
         const double cd = (d >> shift) & 0xff;
         return static_cast<int>(std::lround((cs * as + cd * ad * (1.0 - as)) / ao));
     };
-    set(x, y, rgba(channel(24), channel(16), channel(8), static_cast<int>(std::lround(ao * 255.0))));
+    set(x, y,
+        rgba(channel(24), channel(16), channel(8), static_cast<int>(std::lround(ao * 255.0))));
 }
 
-void Image::fill(Colour c) { std::fill(data.begin(), data.end(), c); }
+void Image::fill(Colour c) {
+    std::fill(data.begin(), data.end(), c);
+}
 
 void Image::fill_rect(int x, int y, int width, int height, Colour c) {
     for (int j = y; j < y + height; ++j) {
@@ -191,7 +207,8 @@ void Image::fill_polygon(const std::vector<std::pair<double, double>>& points, C
             const auto& a = points[i];
             const auto& b = points[(i + 1) % points.size()];
             if ((a.second <= sy && b.second > sy) || (b.second <= sy && a.second > sy)) {
-                xs.push_back(a.first + (sy - a.second) / (b.second - a.second) * (b.first - a.first));
+                xs.push_back(a.first +
+                             (sy - a.second) / (b.second - a.second) * (b.first - a.first));
             }
         }
         std::sort(xs.begin(), xs.end());
@@ -270,29 +287,88 @@ void Image::outline(Colour c) {
 }
 
 namespace {
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
 };
+
+bool opaque(const Image& image) {
+    const auto& pixels = image.pixels();
+    return std::all_of(pixels.begin(), pixels.end(), [](Colour c) { return (c & 0xff) == 0xff; });
+}
+
+// The picture as PNG rows: RGB when every pixel is opaque, else RGBA with every fully
+// transparent pixel stored as 0, so that equal pictures give equal bytes.
+std::vector<png_byte> rows_of(const Image& image, int channels) {
+    std::vector<png_byte> bytes;
+    bytes.reserve(static_cast<size_t>(image.width()) * static_cast<size_t>(image.height()) *
+                  static_cast<size_t>(channels));
+    for (const Colour c : image.pixels()) {
+        const Colour stored = (c & 0xff) ? c : 0u;
+        for (int k = 0; k < channels; ++k) {
+            bytes.push_back(static_cast<png_byte>(stored >> (24 - 8 * k)));
+        }
+    }
+    return bytes;
+}
+
+void report_png_error(png_structp png, png_const_charp message) {
+    std::fprintf(stderr, "libpng: %s\n", message);
+    png_longjmp(png, 1);
+}
+
+void report_png_warning(png_structp, png_const_charp message) {
+    std::fprintf(stderr, "libpng warning: %s\n", message);
+}
+
+// libpng reports an error by jumping back to the setjmp here; nothing in this function's frame
+// has a destructor that the jump would skip.
+bool write_rows(std::FILE* file, const Image& image, int channels, std::vector<png_bytep>& rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, report_png_error,
+                                              report_png_warning);
+    if (!png) {
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()),
+                 static_cast<png_uint_32>(image.height()), 8,
+                 channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Unfiltered rows cost the reader nothing to unfilter; the game decodes every picture at
+    // start or on entering a screen, so decoding speed counts and file size hardly does.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 }  // namespace
 
 bool save_png(const Image& image, const std::string& path) {
-    std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(SDL_CreateRGBSurfaceWithFormat(
-        0, image.width(), image.height(), 32, SDL_PIXELFORMAT_RGBA8888));
-    if (!surface) {
-        std::fprintf(stderr, "Cannot make a surface for %s: %s\n", path.c_str(), SDL_GetError());
+    const int channels = opaque(image) ? 3 : 4;
+    std::vector<png_byte> bytes = rows_of(image, channels);
+    std::vector<png_bytep> rows(static_cast<size_t>(image.height()));
+    const size_t stride = static_cast<size_t>(image.width()) * static_cast<size_t>(channels);
+    for (size_t y = 0; y < rows.size(); ++y) {
+        rows[y] = bytes.data() + y * stride;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < image.width(); ++x) {
-            // A fully transparent pixel is stored as 0 so that equal pictures give equal bytes.
-            const Colour c = image.get(x, y);
-            row[x] = (c & 0xff) ? c : 0u;
-        }
+    bool ok = write_rows(file.get(), image, channels, rows);
+    ok = std::fclose(file.release()) == 0 && ok;
+    if (!ok) {
+        std::fprintf(stderr, "Cannot write %s\n", path.c_str());
     }
-    if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {
-        std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), SDL_GetError());
-        return false;
-    }
-    return true;
+    return ok;
 }

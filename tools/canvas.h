@@ -122,5 +122,6 @@ private:
     std::vector<Colour> data;
 };
 
-// Writes the image as a PNG through SDL_image; returns false and prints why on failure.
+// Writes the image as a PNG, without an alpha channel when every pixel is opaque; the same
+// picture always gives the same bytes. Returns false and prints why on failure.
 bool save_png(const Image& image, const std::string& path);

@@ -1,14 +1,33 @@
 // Writes every picture and sound of the game into a content folder:
 //   content_gen <folder>                   the game's content (made by the normal build)
 //   content_gen --contact-sheet <file>     all pictures side by side, enlarged, for a look
-//   content_gen --mockups <folder>         pictures assembled as the game shows them
+//   content_gen --mockups <folder>         screens put together by the game's own drawing code
 //   content_gen --loudness                 every sample's RMS, peak and DC offset, as a table
 #include <SDL.h>
-
-#include <cstdio>
-#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/backdrop.h"
+#include "engine/graphics.h"
+#include "engine/input.h"
+#include "engine/sprite.h"
+#include "engine/spritemap.h"
+#include "engine/text.h"
+#include "game/bar.h"
+#include "game/config.h"
+#include "game/dialog.h"
+#include "game/ruduz.h"
+#include "game/status_line.h"
+#include "game/title_screen.h"
+#include "game/warehouse.h"
 #include "tools/art.h"
 #include "tools/canvas.h"
 #include "tools/font.h"
@@ -73,175 +92,200 @@ bool write_contact_sheet(const std::string& path) {
     return save_png(sheet, path);
 }
 
-Image cell_of(const Image& sheet, int n, int columns, int w, int h) {
-    return sheet.crop((n % columns) * w, (n / columns) * h, w, h);
+// A region of what the renderer has drawn so far, as a picture.
+Image grab(Graphics& graphics, int width, int height) {
+    std::vector<Uint32> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const SDL_Rect area{0, 0, width, height};
+    SDL_RenderReadPixels(graphics.sdl_renderer(), &area, SDL_PIXELFORMAT_RGBA8888, pixels.data(),
+                         width * 4);
+    Image image(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.set(x, y,
+                      pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                             static_cast<size_t>(x)]);
+        }
+    }
+    return image;
 }
 
-// The boss's face put together at the game's offsets, for each expression, and more scenes.
+// A patch of warehouse drawn by the game's own map: tile kinds by letter, the sprites picked by
+// the map's neighbour rule, fog over the part out of sight.
+void draw_warehouse_patch(Graphics& graphics) {
+    const char* const map[] = {
+        "##############", "#==EE=P=P=====", "#.........#..#", "#.#####...#..#",
+        "#.SSSSS...#..#", "#.....#...S..#", "#.....#......#", "###.#######..#",
+        "#...SSSSSSS..#", "#............#", "######NN######",
+    };
+    constexpr int kRows = 11;
+    constexpr int kCols = 14;
+    using Tile = Warehouse::Tile;
+    auto tile_of = [](char letter) {
+        switch (letter) {
+            case '#':
+                return Tile::Wall;
+            case '=':
+            case 'P':
+                return Tile::BackWall;
+            case 'S':
+                return Tile::Shelf;
+            case 'E':
+                return Tile::Elevator;
+            case 'N':
+                return Tile::Entrance;
+            default:
+                return Tile::Floor;
+        }
+    };
+    Warehouse warehouse(1);
+    // The patch sits in the map's top-left corner; its last row and column are repeated over
+    // the rest of the map, so that its edges join on as the map's own edges do.
+    for (int r = 0; r < Warehouse::kRows; ++r) {
+        for (int c = 0; c < Warehouse::kColumns; ++c) {
+            warehouse.set_tile(c, r, tile_of(map[std::min(r, kRows - 1)][std::min(c, kCols - 1)]));
+        }
+    }
+    warehouse.pick_all_sprites();
+    int poster = 0;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
+            Warehouse::Cell& cell =
+                warehouse.cells[static_cast<size_t>(c + Warehouse::kColumns * r)];
+            if (map[r][c] == '=') {
+                cell.sprite = 8;
+            } else if (map[r][c] == 'P') {
+                cell.sprite = 9 + poster++ % 3;
+            }
+            // In sight, but the far half of the top out of sight.
+            warehouse.set_visible(c, r, true);
+            warehouse.set_visible(c, r, !(c >= 9 && r < 5));
+        }
+    }
+    warehouse.draw(graphics, 0, 0, false);
+    const SpriteMap chars("maze_chars.png", 16, 16, 24);
+    chars.draw(graphics, 8, 6 * 16, 9 * 16 - 8);
+    chars.draw(graphics, 16 + 5, 3 * 16, 2 * 16 - 8);
+    chars.draw(graphics, 32 + 14, 8 * 16, 5 * 16 - 8);
+    chars.draw(graphics, 48 + 9, 11 * 16, 6 * 16 - 8);
+    chars.draw(graphics, 64 + 2, 2 * 16, 5 * 16 - 8);
+}
+
+// Screens put together as the game shows them, drawn by the game's own classes from a content
+// folder written into <folder>/content first, so that they cannot drift from the game.
 bool write_mockups(const std::string& folder) {
     mkdir(folder.c_str(), 0755);
-    const Image face = art::ruduz_face();
-    const Image shine = art::ruduz_shine();
-    const Image eyes = art::ruduz_eyes();
-    const Image brows = art::ruduz_eyebrows();
-    const Image mouth = art::ruduz_mouth();
-    Image boss(3 * 170, 200, pal::clear);
-    for (int k = 0; k < 3; ++k) {
-        const int ox = k * 170;
-        boss.fill_rect(ox, 0, 170, 200, 0x000000ffu);
-        boss.paste(eyes, ox + 24, 88);
-        boss.paste(eyes, ox + 79, 84);
-        boss.paste(face, ox, 0);
-        boss.paste(shine, ox + 28, 12);
-        boss.paste(cell_of(brows, k == 1 ? 1 : 0, 1, 96, 19), ox + 23, 73);
-        boss.paste(cell_of(mouth, k, 1, 67, 30), ox + 43, 139);
+    if (!write_content(folder + "/content")) {
+        return false;
     }
-    bool ok = save_png(boss.scaled(2), folder + "/boss.png");
-    // A patch of warehouse built by the same rules as the game's map.
-    const Image tiles = art::maze_tiles();
-    const char* map[] = {
-        "##############",
-        "#==EE=P=P=====",
-        "#.........#..#",
-        "#.#####...#..#",
-        "#.SSSSS...#..#",
-        "#.....#...S..#",
-        "#.....#......#",
-        "###.#######..#",
-        "#...SSSSSSS..#",
-        "#............#",
-        "######NN######",
-    };
-    const int rows = 11;
-    const int cols = 14;
-    auto tile_at = [&](int c, int r) -> char {
-        if (c < 0 || r < 0 || c >= cols || r >= rows) {
-            return '?';
+    if (chdir(folder.c_str()) != 0) {
+        std::fprintf(stderr, "Cannot enter %s: %s\n", folder.c_str(), std::strerror(errno));
+        return false;
+    }
+    // Headless unless the caller chose drivers.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "Cannot start SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    bool ok = true;
+    {
+        Graphics::Config config = kConfig;
+        config.vsync = false;
+        Graphics graphics(config);
+        const Text text("text.png", 8, 16);
+
+        // The boss's three expressions: before an attack, hurt, laughing.
+        graphics.clear();
+        for (int k = 0; k < 3; ++k) {
+            Ruduz boss;
+            boss.x = k * 170;
+            boss.y = 0;
+            boss.wave_timer = k == 0 ? 0 : 3500;
+            boss.hurt_timer = k == 1 ? 1 : 0;
+            boss.laughing = k == 2;
+            boss.draw(graphics);
         }
-        return map[r][c];
-    };
-    auto match = [&](int c, int r, char t) {
-        const char m = tile_at(c, r);
-        return m == '?' || m == t;
-    };
-    Image scene(cols * 16, rows * 16, 0x000000ffu);
-    int poster = 0;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            const char t = map[r][c];
-            const int mask = (match(c - 1, r, t) ? 1 : 0) | (match(c + 1, r, t) ? 2 : 0) |
-                             (match(c, r - 1, t) ? 4 : 0) | (match(c, r + 1, t) ? 8 : 0);
-            int sprite = 4;
-            switch (t) {
-                case '#': sprite = 16 + mask; break;
-                case '=': sprite = 8; break;
-                case 'P': sprite = 9 + (poster++ % 3); break;
-                case 'S': sprite = 12 + (mask & 3); break;
-                case 'E': sprite = mask & 3; break;
-                case 'N': sprite = 4 + (mask & 3); break;
-                default: sprite = 4; break;
-            }
-            scene.copy(cell_of(tiles, sprite, 8, 16, 16), c * 16, r * 16);
+        ok = save_png(grab(graphics, 3 * 170, 200).scaled(2), "boss.png") && ok;
+
+        graphics.clear();
+        draw_warehouse_patch(graphics);
+        ok = save_png(grab(graphics, 14 * 16, 11 * 16).scaled(3), "warehouse.png") && ok;
+
+        // The closing picture: flame under the rocket, with text over it.
+        graphics.clear();
+        SpriteMap("fire.png", 1, 96, 64).draw(graphics, 0, 66, 205);
+        Sprite("rocket.png", 0, 0, 192, 112).draw(graphics, 128, 128);
+        text.draw(graphics, "ZOROR and some friends got on his oddly", 80, 48);
+        ok = save_png(grab(graphics, 512, 480).scaled(2), "closing.png") && ok;
+
+        // The puzzle with pad 2 lit, two strikes and stage 12.
+        graphics.clear();
+        Backdrop("puzzle-background.png").draw(graphics);
+        SpriteMap("puzzle-strikes.png", 4, 13, 41).draw(graphics, 2, 370, 46);
+        const SpriteMap digits("puzzle-digits.png", 11, 20, 37);
+        digits.draw(graphics, 1, 390, 49);
+        digits.draw(graphics, 2, 422, 49);
+        SpriteMap("puzzle-lights.png", 5, 144, 144).draw(graphics, 2, 176, 147);
+        draw_status_line(graphics, text, 7, 10 * 60000 + 42 * 1000);
+        ok = save_png(grab(graphics, 512, 480).scaled(2), "puzzle.png") && ok;
+
+        graphics.clear();
+        TitleScreen().draw(graphics);
+        ok = save_png(grab(graphics, 512, 480).scaled(2), "title.png") && ok;
+
+        // A message over the negotiation, with coins and a bottle in the air.
+        graphics.clear();
+        Ruduz boss;
+        boss.x = 200;
+        boss.y = 40;
+        boss.draw(graphics);
+        SpriteMap("unionman.png", 3, 32, 64).draw(graphics, 1, 224, 384);
+        const SpriteMap coins("coins.png", 4, 16, 16);
+        for (int k = 0; k < 16; ++k) {
+            coins.draw(graphics, k, 60 + k * 24, 300 + (k % 4) * 10);
         }
+        Sprite("bottle.png", 0, 0, 4, 16).draw(graphics, 240, 330);
+        text.draw(graphics, "Negotiations", graphics.width() / 2, graphics.height() - 32,
+                  Text::Alignment::Center);
+        Bar(1000, graphics.width()).draw(graphics, 0, graphics.height() - 12, 586);
+        Dialog dialog;
+        dialog.set_message("HA! HA! HA! HA! I will crush your puny\nUNION with my MASSIVE WEALTH.");
+        Input skip;
+        skip.press(Input::Button::A);
+        dialog.update(skip, 0);
+        dialog.draw(graphics, true);
+        ok = save_png(grab(graphics, 512, 480).scaled(2), "fight.png") && ok;
     }
-    const Image chars = art::maze_chars();
-    scene.paste(cell_of(chars, 8, 16, 16, 24), 6 * 16, 9 * 16 - 8);
-    scene.paste(cell_of(chars, 16 + 5, 16, 16, 24), 3 * 16, 2 * 16 - 8);
-    scene.paste(cell_of(chars, 32 + 14, 16, 16, 24), 8 * 16, 5 * 16 - 8);
-    scene.paste(cell_of(chars, 48 + 9, 16, 16, 24), 11 * 16, 6 * 16 - 8);
-    scene.paste(cell_of(chars, 64 + 2, 16, 16, 24), 2 * 16, 5 * 16 - 8);
-    // Fog over the far half, as the game darkens tiles out of sight.
-    for (int y = 0; y < scene.height(); ++y) {
-        for (int x = 9 * 16; x < scene.width(); ++x) {
-            if (y < 5 * 16) {
-                scene.blend(x, y, 0x00000080u);
-            }
-        }
-    }
-    ok = save_png(scene.scaled(3), folder + "/warehouse.png") && ok;
-    // The closing picture: flame under the rocket on black, with text over it.
-    Image closing(512, 480, 0x000000ffu);
-    closing.paste(cell_of(art::fire(), 0, 1, 96, 64), 66, 205);
-    closing.paste(art::rocket(), 128, 128);
-    const Image text_sheet = font::make_sheet();
-    auto text = [&](Image& target, const std::string& s, int x, int y) {
-        for (size_t i = 0; i < s.size(); ++i) {
-            const int c = static_cast<unsigned char>(s[i]);
-            target.paste(text_sheet.crop((c % 16) * 8, ((c - 32) / 16) * 16, 8, 16), x + static_cast<int>(i) * 8, y);
-        }
-    };
-    text(closing, "ZOROR and some friends got on his oddly", 80, 48);
-    ok = save_png(closing.scaled(2), folder + "/closing.png") && ok;
-    // The puzzle screen with pad 2 lit, two strikes and stage 12.
-    Image puzzle = art::puzzle_background();
-    puzzle.paste(cell_of(art::puzzle_strikes(), 2, 4, 13, 41), 370, 46);
-    puzzle.paste(cell_of(art::puzzle_digits(), 1, 11, 20, 37), 390, 49);
-    puzzle.paste(cell_of(art::puzzle_digits(), 2, 11, 20, 37), 422, 49);
-    puzzle.paste(cell_of(art::puzzle_lights(), 2, 5, 144, 144), 176, 147);
-    text(puzzle, "Workers: 7", 0, 0);
-    text(puzzle, "10:42 am", 512 - 64, 0);
-    ok = save_png(puzzle.scaled(2), folder + "/puzzle.png") && ok;
-    // The title with its prompt, and a dialog box over the boss fight.
-    Image title = art::title();
-    text(title, "Press any key", 256 - 4 * 13, 448);
-    ok = save_png(title.scaled(2), folder + "/title.png") && ok;
-    Image fight(512, 480, 0x000000ffu);
-    fight.paste(eyes, 200 + 24, 40 + 88);
-    fight.paste(eyes, 200 + 79, 40 + 84);
-    fight.paste(face, 200, 40);
-    fight.paste(shine, 228, 52);
-    fight.paste(cell_of(brows, 0, 1, 96, 19), 223, 113);
-    fight.paste(cell_of(mouth, 1, 1, 67, 30), 243, 179);
-    fight.paste(cell_of(art::unionman(), 1, 3, 32, 64), 224, 384);
-    const Image coins = art::coins();
-    for (int k = 0; k < 16; ++k) {
-        fight.paste(cell_of(coins, k, 4, 16, 16), 60 + k * 24, 300 + (k % 4) * 10);
-    }
-    fight.paste(art::bottle(), 240, 330);
-    const Image box = art::box();
-    const int bx = 64;
-    const int by = 32;
-    const int bw = 384;
-    const int bh = 96;
-    for (int y = 0; y < bh; ++y) {
-        for (int x = 0; x < bw; ++x) {
-            const int cx = x < 8 ? x : (x >= bw - 8 ? x - bw + 24 : 8 + (x % 8));
-            const int cy = y < 8 ? y : (y >= bh - 8 ? y - bh + 24 : 8 + (y % 8));
-            fight.blend(bx + x, by + y, box.get(cx, cy));
-        }
-    }
-    text(fight, "HA! HA! HA! HA! I will crush your puny", 80, 48);
-    text(fight, "UNION with my MASSIVE WEALTH.", 80, 64);
-    text(fight, "Negotiations", 256 - 48, 448);
-    const Image bars = art::bars();
-    for (int x = 0; x < 512; x += 2) {
-        const int filled = 300;
-        int cell = x == 0 ? 2 : (x == 510 ? 6 : (filled < x ? 5 : (filled == x ? 4 : 3)));
-        fight.paste(cell_of(bars, cell, 9, 2, 8), x, 468);
-    }
-    ok = save_png(fight.scaled(2), folder + "/fight.png") && ok;
+    SDL_Quit();
     return ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--contact-sheet") {
+    const std::string usage =
+        std::string("usage: ") + argv[0] +
+        " <content folder> | --contact-sheet <file.png> | --mockups <folder> | --loudness\n";
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::fputs(usage.c_str(), stdout);
+        return 0;
+    }
+    if (argc == 3 && first == "--contact-sheet") {
         return write_contact_sheet(argv[2]) ? 0 : 1;
     }
-    if (argc == 3 && std::string(argv[1]) == "--mockups") {
+    if (argc == 3 && first == "--mockups") {
         return write_mockups(argv[2]) ? 0 : 1;
     }
-    if (argc == 2 && std::string(argv[1]) == "--loudness") {
+    if (argc == 2 && first == "--loudness") {
         std::fputs(sound::loudness_table().c_str(), stdout);
         return 0;
     }
-    if (argc != 2) {
-        std::fprintf(stderr,
-                     "usage: %s <content folder> | --contact-sheet <file.png> | --mockups <folder> "
-                     "| --loudness\n",
-                     argv[0]);
+    // A folder name starting with '-' is taken for a mistyped option, not written into.
+    if (argc != 2 || first.empty() || first[0] == '-') {
+        std::fputs(usage.c_str(), stderr);
         return 2;
     }
-    return write_content(argv[1]) ? 0 : 1;
+    return write_content(first) ? 0 : 1;
 }

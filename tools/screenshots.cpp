@@ -30,8 +30,8 @@ void save(Graphics& graphics, const Screen& screen, const std::string& path) {
     screen.draw(graphics);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, graphics.width(), graphics.height(),
                                                           32, SDL_PIXELFORMAT_RGBA32);
-    SDL_RenderReadPixels(graphics.sdl_renderer(), nullptr, SDL_PIXELFORMAT_RGBA32,
-                         surface->pixels, surface->pitch);
+    SDL_RenderReadPixels(graphics.sdl_renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
+                         surface->pitch);
     IMG_SavePNG(surface, path.c_str());
     SDL_FreeSurface(surface);
     std::printf("%s\n", path.c_str());
@@ -59,7 +59,17 @@ void run(Screen& screen, Audio& audio, int frames, const std::function<Input(int
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    const std::string usage = std::string("usage: ") + argv[0] + " [output folder]\n";
     const std::string out = argc > 1 ? argv[1] : ".";
+    if (out == "--help" || out == "-h") {
+        std::fputs(usage.c_str(), stdout);
+        return 0;
+    }
+    // A folder name starting with '-' is taken for a mistyped option.
+    if (argc > 2 || out.empty() || out[0] == '-') {
+        std::fputs(usage.c_str(), stderr);
+        return 2;
+    }
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
     {
         Graphics::Config config = kConfig;
@@ -88,7 +98,8 @@ int main(int argc, char* argv[]) {
         BossScreen boss(GameState{42, 6, 660000});
         run(boss, audio, 9, [](int i) { return holding({}, i % 3 != 0); });
         run(boss, audio, 300, [](int i) {
-            return holding({(i / 60) % 2 ? Input::Button::Left : Input::Button::Right}, i % 100 == 99);
+            return holding({(i / 60) % 2 ? Input::Button::Left : Input::Button::Right},
+                           i % 100 == 99);
         });
         save(graphics, boss, out + "/shot-boss.png");
 

@@ -28,7 +28,7 @@ if [ "$mode" = run ] && no_display; then
 fi
 
 # To build and play.
-packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev"
+packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev"
 if [ "$mode" != run ]; then
   # The tests and benchmarks; a real window under a virtual X display; the .deb package, whose
   # dependencies dpkg-shlibdeps (dpkg-dev) derives with the help of `file`.
