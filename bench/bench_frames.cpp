@@ -81,12 +81,32 @@ void title() {
     game->step(next_frame_time());
 }
 
-// The heaviest warehouse frame: every tile seen, so drawn, and most of them under fog; all 14
-// characters in sight and drawn; the longest intro message open and fully typed.
-MazeScreen& warehouse_setup() {
+// A heavy warehouse frame: every tile seen, and most of them under fog; all 14 characters in
+// sight and drawn; the longest intro message open and fully typed. At the start the camera
+// shows the bottom rows of the map; with the player moved to the middle of the map the
+// screen is filled with tiles, the heaviest frame.
+MazeScreen& warehouse_setup(bool middle = false) {
     GameState state;
     state.seed = 1;
     MazeScreen& maze = install(new MazeScreen(state, kLevelSeed));
+    if (middle) {
+        // The floor tile nearest to the map's centre.
+        std::pair<int, int> centre{0, 0};
+        int best = -1;
+        for (int r = 0; r < Warehouse::kRows; ++r) {
+            for (int c = 0; c < Warehouse::kColumns; ++c) {
+                const int d = (2 * c - Warehouse::kColumns) * (2 * c - Warehouse::kColumns) +
+                              (2 * r - Warehouse::kRows) * (2 * r - Warehouse::kRows);
+                if (maze.warehouse.get_tile(c, r) == Warehouse::Tile::Floor &&
+                    (best < 0 || d < best)) {
+                    best = d;
+                    centre = {c, r};
+                }
+            }
+        }
+        maze.player.set_tile_position(centre);
+        maze.camera.snap(maze.player.draw_box());
+    }
     game->step(next_frame_time());  // line of sight, and the first intro message
     for (int r = 0; r < Warehouse::kRows; ++r) {
         for (int c = 0; c < Warehouse::kColumns; ++c) {
@@ -126,6 +146,10 @@ MazeScreen& warehouse_setup() {
 
 void warehouse() {
     warehouse_setup();
+}
+
+void warehouse_middle() {
+    warehouse_setup(true);
 }
 
 // Play with the dialog closed: the workers wander around the player, the managers wander at
@@ -291,8 +315,8 @@ struct Scene {
 };
 
 constexpr Scene kScenes[] = {
-    {"title", title}, {"warehouse", warehouse}, {"puzzle", puzzle},
-    {"boss", boss},   {"story", story},
+    {"title", title},   {"warehouse", warehouse}, {"warehouse_middle", warehouse_middle},
+    {"puzzle", puzzle}, {"boss", boss},           {"story", story},
 };
 
 }  // namespace

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Instruction counts, which stay put on a busy machine where times do not.
 #   cd <build> && ../bench/run_callgrind.sh [iterations]      (default 40)
+# SCENES="title warehouse_middle" limits the frame tables to those screens; PARTS="frames
+# startup" to those parts (frames, frames_noaccel, logic, startup; default all).
 # Every frame benchmark of bench_frames runs twice under callgrind with a fixed number of
 # iterations: once counting only inside game_frame, once only inside bare_frame. "game / bare"
 # compares the two as measured. "strict" also takes out of the bare side the replay loop's own
 # instructions, and out of both the recording shim's forwarding: the bare frame as if its calls
 # were written out by hand, the harshest comparison. The logic benchmarks count inside
 # logic_update. The start-up programs count their main thread (the audio thread's work depends
-# on wall time).
+# on wall time). The frames are counted twice: as the window's picture is presented by default
+# on the offscreen driver (through OpenGL and llvmpipe), and with SDL_FRAMEBUFFER_ACCELERATION=0,
+# where the present is a cheap copy and the game's own share of the frame shows.
 set -euo pipefail
 n=${1:-40}
 out=${TMPDIR:-/tmp}/tarvick-callgrind.$$
@@ -34,38 +38,59 @@ collect() {
 # Mesa keeps compiled shaders in a cache on disk: fill it first.
 bench/bench_startup_game >/dev/null 2>&1
 
-echo "| frame | game Ir/frame | bare Ir/frame | game / bare | strict |"
-echo "|---|---:|---:|---:|---:|"
-for scene in title warehouse puzzle boss story; do
-  collect "frame/$scene" game_frame "game-$scene"
-  collect "frame/$scene" bare_frame "bare-$scene"
-  g=$(count "$out/game-$scene")
-  b=$(count "$out/bare-$scene")
-  shim_g=$(self "$out/game-$scene" "__wrap_SDL_")
-  shim_b=$(self "$out/bare-$scene" "__wrap_SDL_")
-  loop=$(self "$out/bare-$scene" "RenderLog::replay(")
-  awk -v s="$scene" -v g="$g" -v b="$b" -v sg="$shim_g" -v sb="$shim_b" -v l="$loop" -v n="$n" \
-    'BEGIN { printf "| %s | %.0f | %.0f | %.3f | %.3f |\n", s, g / n, b / n, g / b,
-             (g - sg) / (b - sb - l) }'
-done
+scenes=${SCENES:-title warehouse warehouse_middle puzzle boss story}
+parts=${PARTS:-frames frames_noaccel logic startup}
+has() { [[ " $parts " == *" $1 "* ]]; }
 
-echo
-echo "| logic | Ir/update |"
-echo "|---|---:|"
-for scene in title warehouse warehouse_play puzzle boss story; do
-  collect "logic/$scene" logic_update "logic-$scene"
-  awk -v s="$scene" -v l="$(count "$out/logic-$scene")" -v n="$n" \
-    'BEGIN { printf "| %s | %.0f |\n", s, l / n }'
-done
+# frames <tag>: the frame table for the environment as it is.
+frames() {
+  echo "| frame | game Ir/frame | bare Ir/frame | game / bare | strict |"
+  echo "|---|---:|---:|---:|---:|"
+  for scene in $scenes; do
+    collect "frame/$scene" game_frame "game-$1-$scene"
+    collect "frame/$scene" bare_frame "bare-$1-$scene"
+    g=$(count "$out/game-$1-$scene")
+    b=$(count "$out/bare-$1-$scene")
+    shim_g=$(self "$out/game-$1-$scene" "__wrap_SDL_")
+    shim_b=$(self "$out/bare-$1-$scene" "__wrap_SDL_")
+    loop=$(self "$out/bare-$1-$scene" "RenderLog::replay(")
+    awk -v s="$scene" -v g="$g" -v b="$b" -v sg="$shim_g" -v sb="$shim_b" -v l="$loop" -v n="$n" \
+      'BEGIN { printf "| %s | %.0f | %.0f | %.3f | %.3f |\n", s, g / n, b / n, g / b,
+               (g - sg) / (b - sb - l) }'
+  done
+}
 
-echo
-echo "| start-up, main thread | Ir | game / bare |"
-echo "|---|---:|---:|"
-for prog in bare game; do
-  valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$out/start-$prog" \
-    "bench/bench_startup_$prog" >/dev/null 2>&1
-done
-sb=$(count "$out/start-bare-01")
-sg=$(count "$out/start-game-01")
-echo "| bare | $sb | |"
-awk -v g="$sg" -v b="$sb" 'BEGIN { printf "| game | %s | %.3f |\n", g, g / b }'
+if has frames; then
+  frames accel
+fi
+if has frames_noaccel; then
+  echo
+  echo "SDL_FRAMEBUFFER_ACCELERATION=0:"
+  echo
+  SDL_FRAMEBUFFER_ACCELERATION=0 frames noaccel
+fi
+
+if has logic; then
+  echo
+  echo "| logic | Ir/update |"
+  echo "|---|---:|"
+  for scene in title warehouse warehouse_play puzzle boss story; do
+    collect "logic/$scene" logic_update "logic-$scene"
+    awk -v s="$scene" -v l="$(count "$out/logic-$scene")" -v n="$n" \
+      'BEGIN { printf "| %s | %.0f |\n", s, l / n }'
+  done
+fi
+
+if has startup; then
+  echo
+  echo "| start-up, main thread | Ir | game / bare |"
+  echo "|---|---:|---:|"
+  for prog in bare game; do
+    valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$out/start-$prog" \
+      "bench/bench_startup_$prog" >/dev/null 2>&1
+  done
+  sb=$(count "$out/start-bare-01")
+  sg=$(count "$out/start-game-01")
+  echo "| bare | $sb | |"
+  awk -v g="$sg" -v b="$sb" 'BEGIN { printf "| game | %s | %.3f |\n", g, g / b }'
+fi
