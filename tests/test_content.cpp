@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -562,6 +563,53 @@ TEST(Content, the_four_pad_tones_rise_in_pitch) {
         EXPECT_LT(pitch, 1200.0);
         previous = pitch;
     }
+}
+
+// An opaque picture stored with an alpha channel costs the game time twice: more bytes to
+// decode at start-up and a blended texture in every frame.
+TEST(Content, OpaquePicturesAreStoredWithoutAnAlphaChannel) {
+    for (const ImageSize& image : kImages) {
+        SCOPED_TRACE(image.file);
+        const std::string bytes = read_bytes(content_path(image.file));
+        ASSERT_GT(bytes.size(), 26u);
+        ASSERT_EQ(bytes.substr(12, 4), "IHDR");
+        const int colour_type = static_cast<unsigned char>(bytes[25]);
+        const Picture p = load(image.file);
+        const bool opaque = std::all_of(p.px.begin(), p.px.end(),
+                                        [](std::uint32_t c) { return (c & 0xff) == 0xff; });
+        EXPECT_EQ(colour_type, opaque ? 2 : 6) << "2: RGB, 6: RGB with alpha";
+    }
+}
+
+TEST(Content, ToolsPrintTheirUsageOnHelpAndRefuseUnknownOptions) {
+    struct Case {
+        const char* tool;
+        const char* argument;
+        int status;
+    };
+    const Case cases[] = {
+        {"content_gen", "--help", 0}, {"content_gen", "-h", 0},      {"content_gen", "--bogus", 2},
+        {"screenshots", "--help", 0}, {"screenshots", "--bogus", 2},
+    };
+    const fs::path base =
+        fs::temp_directory_path() / ("tarvick-usage-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " " + c.argument);
+        const fs::path tool = fs::path(binary_dir()) / "tools" / c.tool;
+        if (!fs::exists(tool)) {
+            continue;  // a developer tool not built in this configuration
+        }
+        const std::string command = "cd " + base.string() + " && " + fs::absolute(tool).string() +
+                                    " " + c.argument + " >/dev/null 2>&1";
+        const int result = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(result));
+        EXPECT_EQ(WEXITSTATUS(result), c.status);
+        // Nothing is written: the option is not taken for an output folder.
+        EXPECT_TRUE(fs::is_empty(base));
+    }
+    fs::remove_all(base);
 }
 
 TEST(Content, generating_twice_gives_the_same_bytes_as_the_build) {
