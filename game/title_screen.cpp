@@ -6,7 +6,7 @@
 #include "game/config.h"
 #include "game/maze_screen.h"
 
-TitleScreen::TitleScreen() : text("text.png", 8, 16), backdrop("title.png") {}
+TitleScreen::TitleScreen() : text(game_font()), backdrop("title.png") {}
 
 bool TitleScreen::update(const Input& input, Audio&, unsigned int) {
     return input.pressed.empty();
@@ -22,6 +22,6 @@ Screen* TitleScreen::next_screen() const {
     GameState state;
     state.seed = Util::random_seed();
     state.workers = 1;
-    state.clock = 540000;
+    state.clock = kClockStart;
     return new MazeScreen(state);
 }
