@@ -5,6 +5,7 @@
 #include "engine/audio.h"
 #include "engine/input.h"
 #include "game/config.h"
+#include "game/maze_screen.h"
 #include "game/title_screen.h"
 #include "tests/support.h"
 
@@ -65,8 +66,16 @@ TEST(TitleScreenTest, EachRunStartsWithAFreshSeed) {
     TitleScreen title;
     std::unique_ptr<Screen> a(title.next_screen());
     std::unique_ptr<Screen> b(title.next_screen());
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
+    auto* first = dynamic_cast<MazeScreen*>(a.get());
+    auto* second = dynamic_cast<MazeScreen*>(b.get());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    // Two seeds from the system's source are equal once in 2^32 runs.
+    EXPECT_NE(first->state.seed, second->state.seed);
+    for (const MazeScreen* run : {first, second}) {
+        EXPECT_EQ(run->state.workers, 1);
+        EXPECT_EQ(run->state.clock, 540000);
+    }
 }
 
 TEST(TitleScreenTest, DrawsThePictureAndCentresThePrompt) {
