@@ -31,7 +31,7 @@ TEST(GameConfiguration, AWindowedTarvickOf512By480) {
     EXPECT_EQ(state.clock, 540000);
 }
 
-TEST(TitleScreenTest, EndsOnANewPressOnly) {
+TEST(TitleScreen, EndsOnANewPressOnly) {
     SdlSession sdl{SDL_INIT_AUDIO};
     Audio audio{Audio::Config{}};
     TitleScreen title;
@@ -48,7 +48,7 @@ TEST(TitleScreenTest, EndsOnANewPressOnly) {
     }
 }
 
-TEST(TitleScreenTest, KeysWithoutABindingDoNothing) {
+TEST(TitleScreen, KeysWithoutABindingDoNothing) {
     SdlSession sdl;
     Audio audio{Audio::Config{}};
     TitleScreen title;
@@ -62,7 +62,7 @@ TEST(TitleScreenTest, KeysWithoutABindingDoNothing) {
     EXPECT_FALSE(title.update(input, audio, 16));
 }
 
-TEST(TitleScreenTest, EachRunStartsWithAFreshSeed) {
+TEST(TitleScreen, EachRunStartsWithAFreshSeed) {
     TitleScreen title;
     std::unique_ptr<Screen> a(title.next_screen());
     std::unique_ptr<Screen> b(title.next_screen());
@@ -78,7 +78,7 @@ TEST(TitleScreenTest, EachRunStartsWithAFreshSeed) {
     }
 }
 
-TEST(TitleScreenTest, DrawsThePictureAndCentresThePrompt) {
+TEST(TitleScreen, DrawsThePictureAndCentresThePrompt) {
     SdlSession sdl;
     TempContent content;
     write_png(content.path("title.png"), 2, 2, [](int, int) { return 0x204060FFu; });
