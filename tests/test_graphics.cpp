@@ -215,18 +215,13 @@ TEST_F(GraphicsTest, TheWindowIconComesFromTheContentFolderAndAMissingOneIsSkipp
 TEST(GraphicsWindow, AMissingIconChangesNothingElse) {
     SdlSession sdl;
     TempContent content;
-    Graphics::Config config;
-    config.fullscreen = false;
-    config.vsync = false;
-    config.title = "Tarvick";
-    config.width = 16;
-    config.height = 16;
+    Graphics::Config config = windowed_config(16, 16);
     config.icon = "icon-64.png";
     CaptureStderr err;
     Graphics g(config);
     ASSERT_NE(g.sdl_window(), nullptr);
     ASSERT_NE(g.sdl_renderer(), nullptr);
-    EXPECT_STREQ(SDL_GetWindowTitle(g.sdl_window()), "Tarvick");
+    EXPECT_STREQ(SDL_GetWindowTitle(g.sdl_window()), "test");
     g.clear();
     g.draw_rect({2, 2}, {4, 4}, 0xFF0000FF, true);
     const auto p = read_pixels(g);

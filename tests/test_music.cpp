@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/game.h"
+#include "game/config.h"
 #include "tests/support.h"
 
 using testing_support::TempContent;
@@ -23,22 +24,14 @@ public:
     std::string track;
 };
 
-Game::Config windowed() {
-    Game::Config config;
-    config.fullscreen = false;
-    config.vsync = false;
-    config.title = "Tarvick";
-    config.width = 64;
-    config.height = 48;
-    return config;
-}
-
 }  // namespace
 
 TEST(GameMusic, ATrackStoppedByAScreenWithoutMusicStartsAgainWhenNamedAgain) {
     TempContent content;
     testing_support::write_wav(content.path("song.wav"), 22050);
-    Game game(windowed());
+    Game::Config config = kConfig;
+    config.vsync = false;
+    Game game(config);
     game.start(new TrackScreen("song.wav"));
     EXPECT_EQ(game.last_track, "song.wav");
     EXPECT_TRUE(game.audio->music_playing());
