@@ -19,6 +19,9 @@ public:
     };
 
     explicit Audio(const Config& config);
+    // Halts every channel and the music before anything is freed (freeing music that is
+    // fading out would wait for the fade), frees the caches in key order, then closes the
+    // mixer: calls into the mixer, so they are written out rather than left to the members.
     ~Audio();
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;

@@ -108,6 +108,8 @@ void Game::set_screen(Screen* next) {
     }
     const std::string track = screen->get_music_track();
     if (track.empty()) {
+        // Forgotten on a stop, so that a later screen naming the same track starts it again.
+        last_track.clear();
         audio->stop_music();
     } else if (track != last_track) {
         last_track = track;

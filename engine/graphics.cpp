@@ -23,9 +23,20 @@ Graphics::Graphics(const Config& config) : config(config) {
     if (config.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    window.reset(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, config.width * config.scale,
-                                  config.height * config.scale, flags));
+    const auto create_window = [&config](Uint32 window_flags) {
+        return SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, config.width * config.scale,
+                                config.height * config.scale, window_flags);
+    };
+    window.reset(create_window(flags));
+    if (!window) {
+        // Where OpenGL is missing (SDL's dummy video driver, a machine without GL drivers) a
+        // window can still be made without the flag, and the renderer then draws without GL.
+        window.reset(create_window(flags & ~static_cast<Uint32>(SDL_WINDOW_OPENGL)));
+    }
+    if (!config.icon.empty()) {
+        set_icon(config.icon);
+    }
     Uint32 renderer_flags = SDL_RENDERER_ACCELERATED;
     if (config.vsync) {
         renderer_flags |= SDL_RENDERER_PRESENTVSYNC;
@@ -39,12 +50,6 @@ Graphics::Graphics(const Config& config) : config(config) {
     SDL_RenderSetLogicalSize(renderer.get(), config.width, config.height);
     SDL_RenderSetIntegerScale(renderer.get(), config.integer_scale ? SDL_TRUE : SDL_FALSE);
     SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
-}
-
-Graphics::~Graphics() {
-    textures.clear();
-    renderer.reset();
-    window.reset();
 }
 
 void Graphics::clear() {
@@ -71,6 +76,21 @@ void Graphics::toggle_fullscreen() {
 void Graphics::set_window_size() {
     SDL_SetWindowSize(window.get(), config.width * config.scale, config.height * config.scale);
     SDL_SetWindowMinimumSize(window.get(), config.width, config.height);
+}
+
+bool Graphics::set_icon(const std::string& file) {
+    const std::string error = SDL_GetError();
+    const SdlPtr<SDL_Surface> icon(IMG_Load(("content/" + file).c_str()));
+    if (!icon || !window) {
+        if (error.empty()) {
+            SDL_ClearError();
+        } else {
+            SDL_SetError("%s", error.c_str());
+        }
+        return false;
+    }
+    SDL_SetWindowIcon(window.get(), icon.get());
+    return true;
 }
 
 void Graphics::draw_rect(Point a, Point b, unsigned int color, bool fill) {

@@ -18,6 +18,8 @@ public:
         std::string title;
         int width = 0;
         int height = 0;
+        // A picture in the content folder for the window's icon; empty for none.
+        std::string icon;
     };
 
     // Laid out like the renderer's own point and rectangle, so they are handed on unchanged.
@@ -25,7 +27,6 @@ public:
     using Rect = SDL_Rect;
 
     explicit Graphics(const Config& config);
-    ~Graphics();
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
 
@@ -34,6 +35,10 @@ public:
     void flip();
     void toggle_fullscreen();
     void set_window_size();
+    // Shows a picture of the content folder as the window's icon. It is not one of the images
+    // that are drawn: one that cannot be loaded is skipped without a message and leaves the
+    // library's error text as it was. True when the icon was set.
+    bool set_icon(const std::string& file);
     int width() const { return config.width; }
     int height() const { return config.height; }
 
@@ -62,12 +67,18 @@ public:
     SDL_Renderer* sdl_renderer() const { return renderer.get(); }
 
     Config config;
+
+    // Members are destroyed in the reverse order of their declaration: the textures go first,
+    // while the renderer that made them still exists, then the renderer, then its window.
+private:
+    SdlPtr<SDL_Window> window;
+    SdlPtr<SDL_Renderer> renderer;
+
+public:
     // Keyed by "content/" and the file name; a null texture marks a file that failed to load.
     std::unordered_map<std::string, SdlPtr<SDL_Texture>> textures;
 
 private:
-    SdlPtr<SDL_Window> window;
-    SdlPtr<SDL_Renderer> renderer;
     // The last file looked up: consecutive blits of one sheet skip building and hashing a key.
     std::string last_file;
     SDL_Texture* last_texture = nullptr;

@@ -12,8 +12,8 @@ public:
     // Draws the bar with its top-left corner at (x, y).
     void draw(Graphics& graphics, int x, int y, double value) const;
 
-    // Nine 2 x 8 cells: 0 to 2 the left end, 3 to 5 the middle, 6 to 8 the right end, each
-    // group full, half and empty.
+    // Nine 2 x 8 cells in three groups: the left end 0 empty, 1 half, 2 full; the middle
+    // 3 full, 4 half, 5 empty; the right end 6 empty, 7 half, 8 full.
     SpriteMap sprites;
     double maximum;
     double width;

@@ -22,7 +22,6 @@ constexpr int kPlayerHurtTime = 1500;  // ms in which no coin can hit
 constexpr int kBossHurtTime = 2500;    // ms
 constexpr int kAttackInterval = 5000;  // ms of unhurt boss time between attacks
 constexpr double kBottleGain = 10;
-constexpr double kProgressToWin = 1000;
 constexpr int kGaugeStep = 100;  // ms
 
 }  // namespace
@@ -64,27 +63,34 @@ void BossScreen::Wave::update(unsigned int elapsed, const Ruduz& boss,
     }
 }
 
+void BossScreen::Wave::take_shot() {
+    timer -= interval;
+    --count;
+}
+
 BossScreen::CopperWave::CopperWave(std::uint32_t seed) : Wave(5, 50), rng(seed) {
     spread = Util::uniform_real(rng, 0.738, 1.232);
 }
 
 BossScreen::Bullet BossScreen::CopperWave::fire(const Ruduz& boss) {
-    timer -= interval;
-    --count;
+    take_shot();
     const double a = Util::uniform_real(rng, -spread, spread);
-    return Bullet{boss.x + 66, boss.y + 113, 125 * std::sin(a), 125 * std::cos(a), 0, 0};
+    return Bullet{boss.x + Ruduz::kNose.x,
+                  boss.y + Ruduz::kNose.y,
+                  125 * std::sin(a),
+                  125 * std::cos(a),
+                  0,
+                  0};
 }
 
 BossScreen::SilverWave::SilverWave(std::uint32_t seed) : Wave(100, 100), rng(seed) {}
 
 BossScreen::Bullet BossScreen::SilverWave::fire(const Ruduz& boss) {
-    timer -= interval;
-    --count;
+    take_shot();
     alternate = !alternate;
-    const double x = alternate ? boss.x + 14 : boss.x + 138;
-    const double y = alternate ? boss.y + 119 : boss.y + 107;
+    const Graphics::Point from = alternate ? Ruduz::kLeftCheek : Ruduz::kRightCheek;
     const double a = Util::uniform_real(rng, 0, kTwoPi);
-    return Bullet{x, y, 50 * std::cos(a), 50 * std::sin(a), 1, 0};
+    return Bullet{boss.x + from.x, boss.y + from.y, 50 * std::cos(a), 50 * std::sin(a), 1, 0};
 }
 
 BossScreen::EmeraldWave::EmeraldWave(std::uint32_t seed) : Wave(100, 200), rng(seed) {
@@ -92,25 +98,27 @@ BossScreen::EmeraldWave::EmeraldWave(std::uint32_t seed) : Wave(100, 200), rng(s
 }
 
 BossScreen::Bullet BossScreen::EmeraldWave::fire(const Ruduz& boss) {
-    timer -= interval;
-    --count;
+    take_shot();
     angle += step;  // so the first shot already leaves at step
-    return Bullet{boss.x + 76, boss.y + 154, 50 * std::cos(angle), 50 * std::sin(angle), 3, 0};
+    return Bullet{boss.x + Ruduz::kMouthCentre.x,
+                  boss.y + Ruduz::kMouthCentre.y,
+                  50 * std::cos(angle),
+                  50 * std::sin(angle),
+                  3,
+                  0};
 }
 
 BossScreen::GoldWave::GoldWave() : Wave(40, 250) {}
 
 BossScreen::Bullet BossScreen::GoldWave::fire(const Ruduz& boss) {
-    timer -= interval;
-    --count;
+    take_shot();
     alternate = !alternate;
     return shot(Ruduz::Point{boss.x, boss.y}, alternate);
 }
 
 BossScreen::Bullet BossScreen::GoldWave::shot(Ruduz::Point face, bool left_eye) {
-    const double x = left_eye ? face.x + 39 : face.x + 98;
-    const double y = left_eye ? face.y + 96 : face.y + 89;
-    return Bullet{x, y, 0, 250, 2, 0};
+    const Graphics::Point from = left_eye ? Ruduz::kLeftPupil : Ruduz::kRightPupil;
+    return Bullet{face.x + from.x, face.y + from.y, 0, 250, 2, 0};
 }
 
 // The organiser
@@ -122,20 +130,9 @@ void BossScreen::Player::update(unsigned int elapsed) {
     anim_timer = static_cast<int>((static_cast<unsigned int>(anim_timer) + elapsed % 360u) % 360u);
     if (moving) {
         const double d = kPlayerSpeed * elapsed;
-        switch (facing) {
-            case Direction::North:
-                y -= d;
-                break;
-            case Direction::South:
-                y += d;
-                break;
-            case Direction::East:
-                x += d;
-                break;
-            case Direction::West:
-                x -= d;
-                break;
-        }
+        const DirectionStep step = direction_step(facing);
+        x += step.dx * d;
+        y += step.dy * d;
         keep_in_walk_area(x, y);
     }
     if (hurt_timer > 0) {
@@ -180,23 +177,31 @@ void BossScreen::Player::draw(Graphics& graphics) const {
 BossScreen::BossScreen(GameState state)
     : state(state),
       rng(state.seed),
-      text("text.png", 8, 16),
-      bar(1000, kConfig.width),
+      text(game_font()),
+      bar(kGaugeMaximum, kConfig.width),
       coins("coins.png", 4, 16, 16),
       bottle("bottle.png", 0, 0, 4, 16) {}
 
 bool BossScreen::update(const Input& input, Audio& audio, unsigned int elapsed) {
     state.clock += static_cast<int>(elapsed);
-    if (dialog.showing()) {
-        dialog.update(input, elapsed);
-        return true;
+    if (dialog.takes_frame(input, elapsed, kIntroText, intro_line)) {
+        return true;  // the opening lines and any message hold the fight
     }
-    if (intro_line < kIntroText.size()) {
-        dialog.set_message(kIntroText[intro_line]);
-        ++intro_line;
-        return true;
+    fly_bottles(audio, elapsed);
+    boss.update(elapsed);
+    if (!fly_coins(elapsed)) {
+        return false;  // lost, even if the gauge is already full
     }
+    if (progress > kGaugeMaximum) {
+        return false;  // won
+    }
+    run_waves(audio, elapsed);
+    control_player(input, elapsed);
+    fill_gauge(elapsed);
+    return true;
+}
 
+void BossScreen::fly_bottles(Audio& audio, unsigned int elapsed) {
     for (Bottle& b : bottles) {
         b.y -= kBottleSpeed * elapsed;
         if (Ruduz::bottle_target(Ruduz::Point{boss.x, boss.y}).contains(b.x, b.y)) {
@@ -206,9 +211,9 @@ bool BossScreen::update(const Input& input, Audio& audio, unsigned int elapsed) 
             b.y = -100;  // out of play above the screen, so it cannot hit twice
         }
     }
+}
 
-    boss.update(elapsed);
-
+bool BossScreen::fly_coins(unsigned int elapsed) {
     for (Bullet& bullet : bullets) {
         bullet.update(elapsed);
         if (Player::hit_box(player.x, player.y).contains(bullet.x, bullet.y) &&
@@ -216,15 +221,14 @@ bool BossScreen::update(const Input& input, Audio& audio, unsigned int elapsed) 
             player.hurt();
             --state.workers;
             if (state.workers <= 0) {
-                return false;  // lost, even if the gauge is already full
+                return false;
             }
         }
     }
+    return true;
+}
 
-    if (progress > kProgressToWin) {
-        return false;
-    }
-
+void BossScreen::run_waves(Audio& audio, unsigned int elapsed) {
     for (auto& wave : waves) {
         wave->update(elapsed, boss, bullets);
     }
@@ -240,19 +244,10 @@ bool BossScreen::update(const Input& input, Audio& audio, unsigned int elapsed) 
     if (waves.empty()) {
         boss.laughing = false;
     }
+}
 
-    if (input.is_held(Input::Button::Left)) {
-        player.move(Direction::West);
-    } else if (input.is_held(Input::Button::Right)) {
-        player.move(Direction::East);
-    } else if (input.is_held(Input::Button::Up)) {
-        player.move(Direction::North);
-    } else if (input.is_held(Input::Button::Down)) {
-        player.move(Direction::South);
-    } else {
-        player.stop();
-    }
-
+void BossScreen::control_player(const Input& input, unsigned int elapsed) {
+    steer(player, input);
     // The cooldown starts at 0 and must fall below 0 first, so a press in the first frame of
     // the fight throws nothing.
     if (throw_cooldown < 0) {
@@ -263,36 +258,35 @@ bool BossScreen::update(const Input& input, Audio& audio, unsigned int elapsed) 
     } else {
         throw_cooldown -= static_cast<int>(elapsed);
     }
-
     player.update(elapsed);
+}
 
-    // At most one gauge step per frame.
+void BossScreen::fill_gauge(unsigned int elapsed) {
     tick += static_cast<int>(elapsed);
     if (tick > kGaugeStep) {
         tick -= kGaugeStep;
         progress += state.workers / 10.0;
     }
-    return true;
 }
 
 void BossScreen::start_attack(Audio& audio) {
     const int k = Util::uniform_int(rng, 1, 10);
+    // Every wave but gold is seeded with the next output.
+    const bool gold = k == 8 || k == 9;
+    const std::uint32_t seed = gold ? 0 : static_cast<std::uint32_t>(rng());
     if (k <= 4) {
-        const std::uint32_t seed = static_cast<std::uint32_t>(rng());
         waves.push_back(std::make_unique<CopperWave>(seed));
         audio.play_sample("nose.wav");
     } else if (k <= 7) {
-        const std::uint32_t seed = static_cast<std::uint32_t>(rng());
         waves.push_back(std::make_unique<SilverWave>(seed));
         audio.play_sample("coin.wav");
-    } else if (k == 10) {
-        const std::uint32_t seed = static_cast<std::uint32_t>(rng());
+    } else if (gold) {
+        waves.push_back(std::make_unique<GoldWave>());
+        audio.play_sample("lasers.wav");
+    } else {
         waves.push_back(std::make_unique<EmeraldWave>(seed));
         audio.play_sample("laugh.wav");
         boss.laughing = true;
-    } else {
-        waves.push_back(std::make_unique<GoldWave>());  // gold takes no seed
-        audio.play_sample("lasers.wav");
     }
     boss.wave_timer = kAttackInterval;
 }

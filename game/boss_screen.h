@@ -41,7 +41,7 @@ public:
     public:
         Wave(int interval, int count);
         virtual ~Wave() = default;
-        // The next shot; takes interval from timer and one from count.
+        // The next shot; takes interval from timer and one from count (through take_shot).
         virtual Bullet fire(const Ruduz& boss) = 0;
 
         // Adds elapsed to timer and fires while timer is strictly above interval and shots
@@ -51,6 +51,10 @@ public:
         int interval;
         int timer = 0;
         int count;
+
+    protected:
+        // What every fire does first: takes interval from timer and one from count.
+        void take_shot();
     };
 
     // A short, wide burst of copper from the nose.
@@ -126,6 +130,8 @@ public:
     };
 
     static const std::vector<std::string> kIntroText;
+    // The negotiation gauge's full value: the fight is won once progress passes it.
+    static constexpr double kGaugeMaximum = 1000;
 
     explicit BossScreen(GameState state);
     ~BossScreen() override = default;
@@ -150,8 +156,20 @@ public:
     std::vector<std::unique_ptr<Wave>> waves;
     std::vector<Bottle> bottles;
     Player player;
-    double progress = 0;  // the negotiation gauge, won above 1000
+    double progress = 0;  // the negotiation gauge, won above kGaugeMaximum
     int tick = 0;         // ms towards the next step of the gauge
     int throw_cooldown = 0;
     std::size_t intro_line = 0;  // opening lines already shown
+
+private:
+    // The phases of a frame of the fight, in the order update runs them.
+    void fly_bottles(Audio& audio, unsigned int elapsed);
+    // False once a coin has taken the last worker.
+    bool fly_coins(unsigned int elapsed);
+    // Fires the waves, clears away spent coins and waves, and starts the next attack when due.
+    void run_waves(Audio& audio, unsigned int elapsed);
+    // Walking and throwing from the input, then the organiser's own update.
+    void control_player(const Input& input, unsigned int elapsed);
+    // One step of the gauge by the workers present every 100 ms, at most one a frame.
+    void fill_gauge(unsigned int elapsed);
 };

@@ -1,7 +1,5 @@
 #include "game/buster.h"
 
-#include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -32,13 +30,7 @@ void Buster::stop_chasing() {
 void Buster::update(const Warehouse& map, unsigned elapsed) {
     // While chasing, the direction is the one the last chase() set.
     if (!chasing) {
-        if (wander_timer <= 0) {
-            move(static_cast<Direction>(Util::uniform_int(rng, 0, 3)));
-            wander_timer = Util::uniform_int(rng, 500, 10000);
-        } else {
-            wander_timer = static_cast<int>(std::max<long long>(
-                INT_MIN, static_cast<long long>(wander_timer) - static_cast<long long>(elapsed)));
-        }
+        wander(rng, wander_timer, elapsed, 500, 10000);
     }
     MazeChar::update(map, elapsed);
 }

@@ -8,9 +8,14 @@ Config::Config() {
     title = "Tarvick";
     width = 512;
     height = 480;
+    icon = "icon-64.png";
     frequency = 22050;
     channels = 2;
     chunk_size = 1024;
     format = 0x8010;
     fade_ms = 500;
+}
+
+Text game_font() {
+    return Text("text.png", 8, 16);
 }

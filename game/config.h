@@ -3,8 +3,9 @@
 #include <cstdint>
 
 #include "engine/game.h"
+#include "engine/text.h"
 
-// The game's start-up settings: a 512 x 480 window titled "Tarvick".
+// The game's start-up settings: a 512 x 480 window titled "Tarvick", with the game's icon.
 class Config : public Game::Config {
 public:
     Config();
@@ -13,9 +14,22 @@ public:
 // Every module reads its own identical copy of the game's configuration.
 static const Config kConfig;
 
+// The font of every screen and of the dialog box: the glyph sheet "text.png", 8 x 16 pixels a
+// glyph.
+Text game_font();
+
+// The clock of the working day runs in milliseconds, and 60000 of them make one hour of the
+// clock (1000 one minute).
+constexpr std::int32_t kClockMinute = 1000;
+constexpr std::int32_t kClockHour = 60 * kClockMinute;
+// 9:00 am, when the working day starts.
+constexpr std::int32_t kClockStart = 9 * kClockHour;
+// 1:00 pm, from which the clock shows "pm" and counts its hours from 1 again.
+constexpr std::int32_t kClockAfternoon = 13 * kClockHour;
+
 // The record handed from screen to screen during a run.
 struct GameState {
     std::uint32_t seed = 0;
     std::int32_t workers = 1;
-    std::int32_t clock = 540000;  // ms since midnight of the clock face: 9:00 am
+    std::int32_t clock = kClockStart;  // 540000: 9:00 am
 };

@@ -4,8 +4,9 @@
 
 #include "engine/graphics.h"
 #include "engine/input.h"
+#include "game/config.h"
 
-Dialog::Dialog() : text("text.png", 8, 16), box("box.png", 8, 8) {}
+Dialog::Dialog() : text(game_font()), box("box.png", 8, 8) {}
 
 void Dialog::set_message(const std::string& new_message) {
     message = new_message;
@@ -26,6 +27,20 @@ void Dialog::update(const Input& input, unsigned int elapsed) {
             shown = message.size();
         }
     }
+}
+
+bool Dialog::takes_frame(const Input& input, unsigned int elapsed,
+                         const std::vector<std::string>& opening, std::size_t& next_opening) {
+    if (showing()) {
+        update(input, elapsed);
+        return true;
+    }
+    if (next_opening < opening.size()) {
+        set_message(opening[next_opening]);
+        ++next_opening;
+        return true;
+    }
+    return false;
 }
 
 void Dialog::draw(Graphics& graphics, bool framed) const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/box.h"
 #include "engine/text.h"
@@ -20,6 +21,11 @@ public:
     // framed: whether the box is drawn behind the text.
     void draw(Graphics& graphics, bool framed) const;
     bool showing() const { return !message.empty(); }
+    // A screen's frame before its own play: while a message is shown the dialog takes the
+    // input and time; otherwise the next of the opening texts, if one is left, is put up and
+    // next_opening counts it. True when the dialog took the frame and play waits.
+    bool takes_frame(const Input& input, unsigned int elapsed,
+                     const std::vector<std::string>& opening, std::size_t& next_opening);
 
     Text text;
     Box box;

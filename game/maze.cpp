@@ -12,10 +12,6 @@ constexpr int kEast = static_cast<int>(Direction::East);
 constexpr int kSouth = static_cast<int>(Direction::South);
 constexpr int kWest = static_cast<int>(Direction::West);
 
-// Column and row offsets of the neighbour on each side, by Direction value.
-constexpr int kStepX[4] = {0, 1, 0, -1};
-constexpr int kStepY[4] = {-1, 0, 1, 0};
-
 }  // namespace
 
 Maze::Maze(unsigned long seed, int width, int height)
@@ -118,6 +114,7 @@ void Maze::step() {
     const int d = Util::uniform_int(rng, 0, 3);
     const int opposite = (d + 2) % 4;
     cells[index({x, y})].reset(static_cast<std::size_t>(d));
-    cells[index({x + kStepX[d], y + kStepY[d]})].reset(static_cast<std::size_t>(opposite));
+    const DirectionStep step = direction_step(static_cast<Direction>(d));
+    cells[index({x + step.dx, y + step.dy})].reset(static_cast<std::size_t>(opposite));
     --extra_openings;
 }

@@ -5,8 +5,7 @@
 #include <random>
 #include <vector>
 
-// The four directions of the map; the value is also the bit index of a maze cell's wall.
-enum class Direction : std::uint8_t { North = 0, East = 1, South = 2, West = 3 };
+#include "game/direction.h"
 
 // A perfect maze carved depth-first from a seed, then loosened by random wall removals.
 // Generation advances one passage or one removal per step() so a caller can run it piecemeal.

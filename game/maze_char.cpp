@@ -1,22 +1,16 @@
 #include "game/maze_char.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "engine/graphics.h"
+#include "engine/util.h"
 #include "game/warehouse.h"
-
-namespace {
-
-constexpr int kTile = 16;
-
-double tile_centre(int index) {
-    return kTile * static_cast<double>(index) + kTile / 2;
-}
-
-}  // namespace
 
 MazeChar::MazeChar(double x, double y) : x(x), y(y), sprites("maze_chars.png", 16, 16, 24) {}
 
 MazeChar::MazeChar(std::pair<int, int> tile)
-    : MazeChar(tile_centre(tile.first), tile_centre(tile.second)) {}
+    : MazeChar(Warehouse::tile_centre(tile.first), Warehouse::tile_centre(tile.second)) {}
 
 void MazeChar::move(Direction d) {
     facing = d;
@@ -34,7 +28,7 @@ void MazeChar::set_position(double new_x, double new_y) {
 }
 
 void MazeChar::set_tile_position(std::pair<int, int> tile) {
-    set_position(tile_centre(tile.first), tile_centre(tile.second));
+    set_position(Warehouse::tile_centre(tile.first), Warehouse::tile_centre(tile.second));
 }
 
 Rect MazeChar::draw_box() const {
@@ -54,29 +48,24 @@ int MazeChar::sprite_number() const {
     return sprite_base() + 4 * static_cast<int>(facing) + frame;
 }
 
+void MazeChar::wander(std::mt19937& rng, int& timer, unsigned elapsed, int shortest, int longest) {
+    if (timer <= 0) {
+        move(static_cast<Direction>(Util::uniform_int(rng, 0, 3)));
+        timer = Util::uniform_int(rng, shortest, longest);
+    } else {
+        timer = static_cast<int>(std::max<long long>(
+            INT_MIN, static_cast<long long>(timer) - static_cast<long long>(elapsed)));
+    }
+}
+
 void MazeChar::update(const Warehouse& map, unsigned elapsed) {
     if (moving == kStanding) {
         return;
     }
     const double d = static_cast<double>(elapsed) * speed();
-    double dx = 0;
-    double dy = 0;
-    switch (facing) {
-        case Direction::North:
-            dy = -d;
-            break;
-        case Direction::East:
-            dx = d;
-            break;
-        case Direction::South:
-            dy = d;
-            break;
-        case Direction::West:
-            dx = -d;
-            break;
-        default:
-            break;
-    }
+    const DirectionStep step = direction_step(facing);
+    const double dx = step.dx * d;
+    const double dy = step.dy * d;
     // No partial step and no sliding: a blocked character keeps walking on the spot with its
     // animation frozen.
     if (map.box_walkable(collision_box(), dx, dy)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <utility>
 
 #include "engine/rect.h"
@@ -57,4 +58,10 @@ public:
     SpriteMap sprites;
     // 0 to 499; advances only while a step succeeds.
     int anim_timer = 0;
+
+protected:
+    // Wandering, for those who walk at random: once timer has run out, a random direction and
+    // a new timer drawn from shortest to longest ms; until then the timer counts down (held at
+    // int's lowest value).
+    void wander(std::mt19937& rng, int& timer, unsigned elapsed, int shortest, int longest);
 };

@@ -1,24 +1,5 @@
 #include "game/maze_player.h"
 
-#include <cmath>
-
-namespace {
-
-// The tile index under a pixel coordinate, rounded down; kept far from int's limits so that
-// the neighbouring index can always be formed.
-int tile_under(double v) {
-    const double t = std::floor(v / 16);
-    if (!(t > -1e9)) {
-        return -1000000000;
-    }
-    if (t > 1e9) {
-        return 1000000000;
-    }
-    return static_cast<int>(t);
-}
-
-}  // namespace
-
 MazePlayer::MazePlayer() : MazeChar(kStartX, kStartY) {}
 
 void MazePlayer::reset_position() {
@@ -27,24 +8,9 @@ void MazePlayer::reset_position() {
 }
 
 Warehouse::Cell MazePlayer::interact(const Warehouse& map) const {
-    int c = tile_under(x);
-    int r = tile_under(y);
-    switch (facing) {
-        case Direction::North:
-            --r;
-            break;
-        case Direction::East:
-            ++c;
-            break;
-        case Direction::South:
-            ++r;
-            break;
-        case Direction::West:
-            --c;
-            break;
-        default:
-            break;
-    }
+    const DirectionStep step = direction_step(facing);
+    const int c = Warehouse::tile_index(x) + step.dx;
+    const int r = Warehouse::tile_index(y) + step.dy;
     return map.get_cell(c, r);
 }
 
@@ -53,25 +19,10 @@ Rect MazePlayer::target() const {
 }
 
 Rect MazePlayer::target(Direction towards) const {
-    Rect box = draw_box();
-    double dx = 0;
-    double dy = 0;
-    switch (towards) {
-        case Direction::North:
-            dy = -16;
-            break;
-        case Direction::East:
-            dx = 16;
-            break;
-        case Direction::South:
-            dy = 16;
-            break;
-        case Direction::West:
-            dx = -16;
-            break;
-        default:
-            break;
-    }
+    const Rect box = draw_box();
+    const DirectionStep step = direction_step(towards);
+    const double dx = step.dx * Warehouse::kTileSize;
+    const double dy = step.dy * Warehouse::kTileSize;
     return Rect(box.left + dx, box.top + dy, box.right + dx, box.bottom + dy);
 }
 

@@ -9,13 +9,6 @@
 #include "game/puzzle_screen.h"
 #include "game/status_line.h"
 
-namespace {
-
-int tile_of(double pixel) {
-    return static_cast<int>(std::floor(pixel / 16.0));
-}
-
-}  // namespace
 
 const std::vector<std::string> MazeScreen::kIntroText = {
     "Just another day at work in the RERE\nfactory warehouse.  Normally I'm a\ndelivery "
@@ -33,7 +26,7 @@ MazeScreen::MazeScreen(GameState state) : MazeScreen(state, Util::random_seed())
 MazeScreen::MazeScreen(GameState state, std::uint32_t level_seed)
     : state(state),
       rng(level_seed),
-      text("text.png", 8, 16),
+      text(game_font()),
       warehouse(static_cast<std::uint32_t>(rng())) {
     camera.snap(player.draw_box());
     for (int i = 0; i < kWorkers; ++i) {
@@ -70,59 +63,50 @@ int MazeScreen::union_workers() const {
 
 bool MazeScreen::update(const Input& input, Audio& audio, unsigned int elapsed) {
     state.clock += static_cast<std::int32_t>(elapsed);
-    warehouse.calculate_visibility(tile_of(player.x), tile_of(player.y));
-
-    if (dialog.showing()) {
-        dialog.update(input, elapsed);
-        return true;
+    warehouse.calculate_visibility(Warehouse::tile_index(player.x),
+                                   Warehouse::tile_index(player.y));
+    if (dialog.takes_frame(input, elapsed, kIntroText, intro_index)) {
+        return true;  // nothing in the warehouse moves while a text is shown
     }
-    if (intro_index < kIntroText.size()) {
-        dialog.set_message(kIntroText[intro_index]);
-        ++intro_index;
-        return true;
+    steer(player, input);
+    if (input.is_pressed(Input::Button::A) && act(audio)) {
+        state.workers += union_workers();
+        return false;
     }
+    run_busters(audio, elapsed);
+    walk(elapsed);
+    return true;
+}
 
-    if (input.is_held(Input::Button::Left)) {
-        player.move(Direction::West);
-    } else if (input.is_held(Input::Button::Right)) {
-        player.move(Direction::East);
-    } else if (input.is_held(Input::Button::Up)) {
-        player.move(Direction::North);
-    } else if (input.is_held(Input::Button::Down)) {
-        player.move(Direction::South);
-    } else {
-        player.stop();
-    }
-
-    if (input.is_pressed(Input::Button::A)) {
-        const Rect reach = player.target();
-        bool talked = false;
-        for (Worker& worker : worker_list) {
-            if (!worker.draw_box().intersect(reach)) {
-                continue;
-            }
-            talked = true;
-            if (worker.joined) {
-                dialog.set_message("I'm already in the union.");
-            } else {
-                dialog.set_message("Yes, I'd love to join the union.");
-                audio.play_sample("join.wav");
-                worker.joined = true;
-            }
+bool MazeScreen::act(Audio& audio) {
+    const Rect reach = player.target();
+    bool talked = false;
+    for (Worker& worker : worker_list) {
+        if (!worker.draw_box().intersect(reach)) {
+            continue;
         }
-        if (!talked) {
-            const Warehouse::Cell cell = player.interact(warehouse);
-            if (cell.tile == Warehouse::Tile::Shelf) {
-                dialog.set_message("Look at all this junk.");
-            } else if (cell.tile == Warehouse::Tile::Elevator) {
-                state.workers += union_workers();
-                return false;
-            } else if (cell.tile == Warehouse::Tile::BackWall && cell.sprite > 8) {
-                dialog.set_message("More anti-union propaganda.");
-            }
+        talked = true;
+        if (worker.joined) {
+            dialog.set_message("I'm already in the union.");
+        } else {
+            dialog.set_message("Yes, I'd love to join the union.");
+            audio.play_sample("join.wav");
+            worker.joined = true;
         }
     }
+    if (talked) {
+        return false;
+    }
+    const Warehouse::Cell cell = player.interact(warehouse);
+    if (cell.tile == Warehouse::Tile::Shelf) {
+        dialog.set_message("Look at all this junk.");
+    } else if (cell.has_poster()) {
+        dialog.set_message("More anti-union propaganda.");
+    }
+    return cell.tile == Warehouse::Tile::Elevator;
+}
 
+void MazeScreen::run_busters(Audio& audio, unsigned int elapsed) {
     for (Buster& buster : buster_list) {
         if (warehouse.box_visible(buster.collision_box())) {
             audio.play_sample("alert.wav");
@@ -135,18 +119,19 @@ bool MazeScreen::update(const Input& input, Audio& audio, unsigned int elapsed) 
             caught();
         }
     }
+}
 
+void MazeScreen::walk(unsigned int elapsed) {
     for (Worker& worker : worker_list) {
         worker.update(warehouse, elapsed);
     }
     player.update(warehouse, elapsed);
     camera.update(player.draw_box(), elapsed);
-    return true;
 }
 
 void MazeScreen::caught() {
     dialog.set_message("Hey kid, time for workplace training!");
-    state.clock += 60000;
+    state.clock += kClockHour;
     player.reset_position();
     camera.snap(player.draw_box());
     for (Worker& worker : worker_list) {

@@ -50,5 +50,13 @@ public:
 private:
     // A floor tile drawn at random: column in [1, 44], row in [2, 59], drawn again until floor.
     std::pair<int, int> random_floor_tile();
+    // The phases of a frame of play, in the order update runs them.
+    // The action button: talks to every worker in reach, or else looks at the cell in front.
+    // True when that cell is the elevator: the level is over.
+    bool act(Audio& audio);
+    // Each buster in turn looks for the player, walks, and may catch the player.
+    void run_busters(Audio& audio, unsigned int elapsed);
+    // The workers' and the player's steps, and the camera following the player.
+    void walk(unsigned int elapsed);
     void caught();
 };

@@ -28,7 +28,7 @@ constexpr Input::Button kNoteButtons[] = {
 PuzzleScreen::PuzzleScreen(GameState state)
     : state(state),
       rng(state.seed),
-      text("text.png", 8, 16),
+      text(game_font()),
       backdrop("puzzle-background.png"),
       light_sheet("puzzle-lights.png", 5, 144, 144),
       digit_sheet("puzzle-digits.png", 11, 20, 37),

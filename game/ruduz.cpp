@@ -39,17 +39,18 @@ void Ruduz::update(unsigned int elapsed) {
 
 void Ruduz::draw(Graphics& graphics) const {
     // The eyes go first so that the face, with holes for them, is painted over.
-    eyes.draw(graphics, static_cast<int>(x + 24), static_cast<int>(y + 88));
-    eyes.draw(graphics, static_cast<int>(x + 79), static_cast<int>(y + 84));
+    eyes.draw(graphics, static_cast<int>(x + kLeftEye.x), static_cast<int>(y + kLeftEye.y));
+    eyes.draw(graphics, static_cast<int>(x + kRightEye.x), static_cast<int>(y + kRightEye.y));
     face.draw(graphics, static_cast<int>(x), static_cast<int>(y));
-    shine.draw(graphics, static_cast<int>(x + 28), static_cast<int>(y + 12));
-    eyebrows.draw(graphics, hurt_timer > 0 ? 1 : 0, static_cast<int>(x + 23),
-                  static_cast<int>(y + 73));
+    shine.draw(graphics, static_cast<int>(x + kShine.x), static_cast<int>(y + kShine.y));
+    eyebrows.draw(graphics, hurt_timer > 0 ? 1 : 0, static_cast<int>(x + kEyebrows.x),
+                  static_cast<int>(y + kEyebrows.y));
     int mouth_cell = 1;
     if (laughing) {
         mouth_cell = 2;
     } else if (wave_timer <= 499) {
         mouth_cell = 0;  // the last 500 ms before an attack
     }
-    mouth.draw(graphics, mouth_cell, static_cast<int>(x + 43), static_cast<int>(y + 139));
+    mouth.draw(graphics, mouth_cell, static_cast<int>(x + kMouth.x),
+               static_cast<int>(y + kMouth.y));
 }

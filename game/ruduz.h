@@ -1,10 +1,9 @@
 #pragma once
 
 #include "engine/rect.h"
+#include "engine/graphics.h"
 #include "engine/sprite.h"
 #include "engine/spritemap.h"
-
-class Graphics;
 
 // The chief executive's face: drifts along a figure eight at the top of the boss screen and
 // carries the countdowns to his next attack and to the end of his hurt time.
@@ -15,6 +14,21 @@ public:
         double x = 0;
         double y = 0;
     };
+    // Points on the face, in pixels from its top-left corner (x, y): where draw puts the
+    // parts of the face and where the attack waves fire from.
+    static constexpr Graphics::Point kLeftEye{24, 88};  // top-left corners of the eye images
+    static constexpr Graphics::Point kRightEye{79, 84};
+    static constexpr Graphics::Point kShine{28, 12};
+    static constexpr Graphics::Point kEyebrows{23, 73};
+    static constexpr Graphics::Point kMouth{43, 139};
+    static constexpr Graphics::Point kNose{66, 113};
+    static constexpr Graphics::Point kLeftCheek{14, 119};
+    static constexpr Graphics::Point kRightCheek{138, 107};
+    // The pupils, inside the eye images.
+    static constexpr Graphics::Point kLeftPupil{kLeftEye.x + 15, kLeftEye.y + 8};
+    static constexpr Graphics::Point kRightPupil{kRightEye.x + 19, kRightEye.y + 5};
+    // The middle of the mouth image (67 x 30).
+    static constexpr Graphics::Point kMouthCentre{kMouth.x + 33, kMouth.y + 15};
 
     Ruduz();
 

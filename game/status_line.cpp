@@ -2,13 +2,14 @@
 
 #include "engine/graphics.h"
 #include "engine/text.h"
+#include "game/config.h"
 
 std::string clock_text(int clock) {
-    const int hours = clock / 60000;
+    const int hours = clock / kClockHour;
     // Both the hour and the suffix switch at 13:00, not at noon.
-    const bool afternoon = clock >= 780000;
+    const bool afternoon = clock >= kClockAfternoon;
     const int shown_hour = afternoon ? hours - 12 : hours;
-    const int minutes = clock / 1000 - 60 * hours;
+    const int minutes = clock / kClockMinute - 60 * hours;
     std::string text = std::to_string(shown_hour) + ":";
     if (minutes < 10) {
         text += "0";

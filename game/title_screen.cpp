@@ -6,7 +6,7 @@
 #include "game/config.h"
 #include "game/maze_screen.h"
 
-TitleScreen::TitleScreen() : text("text.png", 8, 16), backdrop("title.png") {}
+TitleScreen::TitleScreen() : text(game_font()), backdrop("title.png") {}
 
 TitleScreen::TitleScreen(std::uint32_t run_seed, std::uint32_t level_seed) : TitleScreen() {
     seeds_chosen = true;
@@ -28,6 +28,6 @@ Screen* TitleScreen::next_screen() const {
     GameState state;
     state.seed = seeds_chosen ? run_seed : Util::random_seed();
     state.workers = 1;
-    state.clock = 540000;
+    state.clock = kClockStart;
     return seeds_chosen ? new MazeScreen(state, level_seed) : new MazeScreen(state);
 }

@@ -45,6 +45,10 @@ static_assert(sizeof kOctants / sizeof kOctants[0] == 8, "eight octants");
 
 }  // namespace
 
+bool Warehouse::Cell::has_poster() const {
+    return tile == Tile::BackWall && sprite > kBackWallSprite;
+}
+
 bool Warehouse::Shadow::contains(const Shadow& other) const {
     return other.start >= start && end >= other.end;
 }
@@ -87,15 +91,29 @@ std::size_t Warehouse::index(int c, int r) {
     return static_cast<std::size_t>(c + kColumns * r);
 }
 
+int Warehouse::tile_index(double pixel) {
+    const double t = std::floor(pixel / kTileSize);
+    if (!(t > -1e9)) {
+        return -1000000000;
+    }
+    if (t > 1e9) {
+        return 1000000000;
+    }
+    return static_cast<int>(t);
+}
+
+double Warehouse::tile_centre(int index) {
+    return kTileSize * static_cast<double>(index) + kTileSize / 2;
+}
+
 bool Warehouse::tile_at(double x, double y, int& c, int& r) {
-    const double column = std::floor(x / kTileSize);
-    const double row = std::floor(y / kTileSize);
-    // Written so that NaN fails too.
-    if (!(column >= 0 && column < kColumns && row >= 0 && row < kRows)) {
+    const int column = tile_index(x);
+    const int row = tile_index(y);
+    if (!inside(column, row)) {
         return false;
     }
-    c = static_cast<int>(column);
-    r = static_cast<int>(row);
+    c = column;
+    r = row;
     return true;
 }
 
@@ -188,7 +206,7 @@ int Warehouse::sprite_id(Tile t, int mask) const {
         case Tile::Wall:
             return 16 + mask;
         case Tile::BackWall:
-            return 8;
+            return kBackWallSprite;
         case Tile::Shelf:
             return 12 + (mask & 3);
         case Tile::Elevator:
@@ -220,7 +238,7 @@ int Warehouse::pick_sprite(int c, int r) {
     }
     int sprite = sprite_id(t, mask);
     if (t == Tile::BackWall) {
-        sprite += Util::uniform_int(rng, 0, 3);
+        sprite += Util::uniform_int(rng, 0, 3);  // 0 plain, 1 to 3 one of the posters
     }
     cells[index(c, r)].sprite = sprite;
     return sprite;

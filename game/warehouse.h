@@ -28,6 +28,9 @@ public:
         bool visible = false;  // in the player's sight this frame
         bool seen = false;     // in sight at some time since the level began
         int sprite = 0;        // number in "maze_tiles.png"
+
+        // A back-wall tile decorated with one of the posters.
+        bool has_poster() const;
     };
 
     // An interval of slopes across an octant.
@@ -51,6 +54,8 @@ public:
     static constexpr int kColumns = 46;
     static constexpr int kRows = 61;
     static constexpr int kTileSize = 16;
+    // The back wall's plain sprite; the three after it are posters.
+    static constexpr int kBackWallSprite = 8;
     // Sight reaches tiles whose squared offset from the viewer is at most this.
     static constexpr int kSightRadiusSquared = 120;
     static constexpr int kSightRows = 10;
@@ -58,6 +63,12 @@ public:
     static constexpr unsigned int kFogColor = 0x00000080;
 
     explicit Warehouse(unsigned long seed);
+
+    // The column or row of the tile under a map pixel coordinate, rounded down; held far from
+    // int's limits (also for NaN) so that a neighbour's index can always be formed.
+    static int tile_index(double pixel);
+    // The map pixel coordinate of the middle of a column or row.
+    static double tile_centre(int index);
 
     void generate(unsigned long seed);
 

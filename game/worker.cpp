@@ -1,7 +1,5 @@
 #include "game/worker.h"
 
-#include <algorithm>
-#include <climits>
 #include <cstdint>
 
 #include "engine/util.h"
@@ -12,13 +10,7 @@ Worker::Worker(unsigned long seed, std::pair<int, int> tile)
       variant(Util::uniform_int(rng, 0, 1)) {}
 
 void Worker::update(const Warehouse& map, unsigned elapsed) {
-    if (wander_timer <= 0) {
-        move(static_cast<Direction>(Util::uniform_int(rng, 0, 3)));
-        wander_timer = Util::uniform_int(rng, 1000, 5000);
-    } else {
-        wander_timer = static_cast<int>(std::max<long long>(
-            INT_MIN, static_cast<long long>(wander_timer) - static_cast<long long>(elapsed)));
-    }
+    wander(rng, wander_timer, elapsed, 1000, 5000);
     // Blocked or not, a worker walks until its timer runs out.
     MazeChar::update(map, elapsed);
 }

@@ -42,14 +42,18 @@ SdlSession::SdlSession(Uint32 flags) {
 
 SdlSession::~SdlSession() { SDL_Quit(); }
 
-std::unique_ptr<Graphics> make_graphics(int width, int height) {
+Graphics::Config windowed_config(int width, int height) {
     Graphics::Config config;
     config.fullscreen = false;
     config.vsync = false;
     config.title = "test";
     config.width = width;
     config.height = height;
-    return std::make_unique<Graphics>(config);
+    return config;
+}
+
+std::unique_ptr<Graphics> make_graphics(int width, int height) {
+    return std::make_unique<Graphics>(windowed_config(width, height));
 }
 
 std::vector<std::uint32_t> read_pixels(Graphics& graphics) {

@@ -20,6 +20,8 @@ public:
     ~SdlSession();
 };
 
+// The settings of a window of the given logical size without vsync, titled "test".
+Graphics::Config windowed_config(int width, int height);
 // A windowed Graphics of the given logical size without vsync, for reading pixels back.
 std::unique_ptr<Graphics> make_graphics(int width = 64, int height = 64);
 

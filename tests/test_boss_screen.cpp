@@ -95,9 +95,9 @@ GameState make_state(std::uint32_t seed, int workers) {
 
 // SDL, a content folder with the screen's samples, a mixer on the dummy driver that records
 // what it plays, and the input as the frame loop fills it.
-class Fight : public ::testing::Test {
+class FightTest : public ::testing::Test {
 protected:
-    Fight() {
+    FightTest() {
         for (const char* name : {"oof.wav", "nose.wav", "coin.wav", "laugh.wav", "lasers.wav"}) {
             write_wav(content.path(name), 64);
         }
@@ -143,7 +143,7 @@ protected:
 
 // Opening lines
 
-TEST_F(Fight, opening_lines_come_first_while_only_the_clock_runs) {
+TEST_F(FightTest, OpeningLinesComeFirstWhileOnlyTheClockRuns) {
     BossScreen screen(make_state(7, 3));
     const std::vector<std::string> lines = {
         "Hey, peasant!  What do you think you're\ndoing in here?  Don't you have quotas to\n"
@@ -189,7 +189,7 @@ TEST_F(Fight, opening_lines_come_first_while_only_the_clock_runs) {
     EXPECT_TRUE(samples.empty());
 }
 
-TEST_F(Fight, first_frame_of_the_fight_puts_the_boss_on_his_path) {
+TEST_F(FightTest, FirstFrameOfTheFightPutsTheBossOnHisPath) {
     BossScreen screen(make_state(7, 3));
     pass_intro(screen);
     ASSERT_TRUE(frame(screen, 16));
@@ -201,7 +201,7 @@ TEST_F(Fight, first_frame_of_the_fight_puts_the_boss_on_his_path) {
 
 // Attacks
 
-TEST_F(Fight, first_attack_after_3500_ms_of_fight_then_every_5000_ms) {
+TEST_F(FightTest, FirstAttackAfter3500MsOfFightThenEvery5000Ms) {
     BossScreen screen(make_state(11, 50));
     pass_intro(screen);
     screen.player.hurt_timer = 1000000;  // keep the workers out of it
@@ -220,7 +220,7 @@ TEST_F(Fight, first_attack_after_3500_ms_of_fight_then_every_5000_ms) {
     EXPECT_EQ(attack_frames[1], 219 + 313);
 }
 
-TEST_F(Fight, a_new_wave_fires_nothing_in_the_frame_it_is_created) {
+TEST_F(FightTest, ANewWaveFiresNothingInTheFrameItIsCreated) {
     std::uint32_t seed = 1;
     while (predicted_attacks(seed, 1)[0].kind != Kind::Copper) {
         ++seed;
@@ -238,7 +238,7 @@ TEST_F(Fight, a_new_wave_fires_nothing_in_the_frame_it_is_created) {
     EXPECT_EQ(screen.waves[0]->count, 47);
 }
 
-TEST_F(Fight, attacks_follow_the_seed_exactly) {
+TEST_F(FightTest, AttacksFollowTheSeedExactly) {
     for (std::uint32_t seed : {0u, 1u, 5489u, 123456789u, 4294967295u}) {
         SCOPED_TRACE(seed);
         BossScreen screen(make_state(seed, 3));
@@ -268,7 +268,7 @@ TEST_F(Fight, attacks_follow_the_seed_exactly) {
     }
 }
 
-TEST_F(Fight, same_seed_gives_the_same_attacks_in_play) {
+TEST_F(FightTest, SameSeedGivesTheSameAttacksInPlay) {
     std::vector<std::vector<std::string>> runs;
     for (int run = 0; run < 2; ++run) {
         BossScreen screen(make_state(2024, 5));
@@ -288,7 +288,7 @@ TEST_F(Fight, same_seed_gives_the_same_attacks_in_play) {
     EXPECT_EQ(runs[1], expected);
 }
 
-TEST_F(Fight, laughing_lasts_while_any_wave_runs) {
+TEST_F(FightTest, LaughingLastsWhileAnyWaveRuns) {
     BossScreen screen(make_state(3, 5));
     pass_intro(screen);
     screen.boss.laughing = true;
@@ -305,7 +305,7 @@ TEST_F(Fight, laughing_lasts_while_any_wave_runs) {
     EXPECT_FALSE(screen.boss.laughing);
 }
 
-TEST_F(Fight, spent_waves_are_removed_and_the_rest_keep_their_order) {
+TEST_F(FightTest, SpentWavesAreRemovedAndTheRestKeepTheirOrder) {
     BossScreen screen(make_state(3, 5));
     pass_intro(screen);
     screen.waves.push_back(std::make_unique<BossScreen::SilverWave>(1));
@@ -322,7 +322,7 @@ TEST_F(Fight, spent_waves_are_removed_and_the_rest_keep_their_order) {
 
 // Waves on their own
 
-TEST(Waves, intervals_and_counts) {
+TEST(Waves, IntervalsAndCounts) {
     struct Case {
         const char* name;
         std::unique_ptr<BossScreen::Wave> wave;
@@ -359,7 +359,7 @@ TEST(Waves, intervals_and_counts) {
     }
 }
 
-TEST(Waves, shots_per_frame) {
+TEST(Waves, ShotsPerFrame) {
     struct Case {
         unsigned int elapsed;
         std::size_t copper;
@@ -380,7 +380,7 @@ TEST(Waves, shots_per_frame) {
     }
 }
 
-TEST(Waves, copper_keeps_its_spread_for_the_whole_burst) {
+TEST(Waves, CopperKeepsItsSpreadForTheWholeBurst) {
     for (std::uint32_t seed : {1u, 77u, 90210u}) {
         SCOPED_TRACE(seed);
         std::mt19937 e(seed);
@@ -409,7 +409,7 @@ TEST(Waves, copper_keeps_its_spread_for_the_whole_burst) {
     EXPECT_NE(BossScreen::CopperWave(1).spread, BossScreen::CopperWave(2).spread);
 }
 
-TEST(Waves, silver_alternates_sides_starting_with_the_first_point) {
+TEST(Waves, SilverAlternatesSidesStartingWithTheFirstPoint) {
     BossScreen::SilverWave wave(42);
     std::mt19937 e(42);
     Ruduz boss;
@@ -430,7 +430,7 @@ TEST(Waves, silver_alternates_sides_starting_with_the_first_point) {
     }
 }
 
-TEST(Waves, gold_fires_straight_down_from_each_eye_in_turn) {
+TEST(Waves, GoldFiresStraightDownFromEachEyeInTurn) {
     BossScreen::GoldWave wave;
     Ruduz boss;
     boss.x = 200.5;
@@ -475,7 +475,7 @@ TEST(Waves, GoldShotAndHitBoxAreTheGamesOwn) {
     EXPECT_EQ(box.bottom, 297);
 }
 
-TEST(Waves, emerald_spiral_turns_by_step_before_every_shot) {
+TEST(Waves, EmeraldSpiralTurnsByStepBeforeEveryShot) {
     std::mt19937 e(8);
     const double step = predicted_real(e, 0.173, 0.291);
     BossScreen::EmeraldWave wave(8);
@@ -503,7 +503,7 @@ TEST(Waves, emerald_spiral_turns_by_step_before_every_shot) {
     }
 }
 
-TEST(Waves, every_shot_of_a_frame_leaves_from_that_frames_position) {
+TEST(Waves, EveryShotOfAFrameLeavesFromThatFramesPosition) {
     BossScreen::CopperWave wave(5);
     Ruduz boss;
     std::vector<Bullet> bullets;
@@ -523,7 +523,7 @@ TEST(Waves, every_shot_of_a_frame_leaves_from_that_frames_position) {
 
 // Bullets
 
-TEST(Bullets, move_by_their_speed_per_second_and_age) {
+TEST(Bullets, MoveByTheirSpeedPerSecondAndAge) {
     Bullet b{10, 20, 125, -50, 0, 0};
     b.update(16);
     EXPECT_DOUBLE_EQ(b.x, 12);
@@ -534,7 +534,7 @@ TEST(Bullets, move_by_their_speed_per_second_and_age) {
     EXPECT_EQ(b.age, 16);
 }
 
-TEST(Bullets, out_of_bounds_only_when_outside_and_moving_away) {
+TEST(Bullets, OutOfBoundsOnlyWhenOutsideAndMovingAway) {
     struct Case {
         double x, y, vx, vy;
         bool out;
@@ -553,7 +553,7 @@ TEST(Bullets, out_of_bounds_only_when_outside_and_moving_away) {
     }
 }
 
-TEST_F(Fight, coins_leaving_the_screen_are_dropped_and_the_rest_keep_their_order) {
+TEST_F(FightTest, CoinsLeavingTheScreenAreDroppedAndTheRestKeepTheirOrder) {
     BossScreen screen(make_state(3, 5));
     pass_intro(screen);
     screen.bullets = {
@@ -572,7 +572,7 @@ TEST_F(Fight, coins_leaving_the_screen_are_dropped_and_the_rest_keep_their_order
 
 // Hits
 
-TEST_F(Fight, the_organisers_target_includes_its_edges) {
+TEST_F(FightTest, TheOrganisersTargetIncludesItsEdges) {
     struct Case {
         double dx, dy;
         bool hit;
@@ -591,7 +591,7 @@ TEST_F(Fight, the_organisers_target_includes_its_edges) {
     }
 }
 
-TEST_F(Fight, a_hit_costs_one_worker_and_the_next_1500_ms_are_safe) {
+TEST_F(FightTest, AHitCostsOneWorkerAndTheNext1500MsAreSafe) {
     BossScreen screen(make_state(3, 3));
     pass_intro(screen);
     // A coin that hangs over the organiser.
@@ -616,7 +616,7 @@ TEST_F(Fight, a_hit_costs_one_worker_and_the_next_1500_ms_are_safe) {
     EXPECT_NE(dynamic_cast<TitleScreen*>(next.get()), nullptr);
 }
 
-TEST_F(Fight, losing_the_last_worker_is_judged_before_the_gauge) {
+TEST_F(FightTest, LosingTheLastWorkerIsJudgedBeforeTheGauge) {
     BossScreen screen(make_state(3, 1));
     pass_intro(screen);
     screen.progress = 1001;  // passed in the frame before
@@ -627,7 +627,7 @@ TEST_F(Fight, losing_the_last_worker_is_judged_before_the_gauge) {
     EXPECT_NE(dynamic_cast<TitleScreen*>(next.get()), nullptr);
 }
 
-TEST_F(Fight, without_workers_even_a_full_gauge_leads_to_the_title) {
+TEST_F(FightTest, WithoutWorkersEvenAFullGaugeLeadsToTheTitle) {
     BossScreen screen(make_state(3, 0));
     pass_intro(screen);
     ASSERT_TRUE(frame(screen, 200));
@@ -638,7 +638,7 @@ TEST_F(Fight, without_workers_even_a_full_gauge_leads_to_the_title) {
     EXPECT_NE(dynamic_cast<TitleScreen*>(next.get()), nullptr);
 }
 
-TEST_F(Fight, with_workers_below_zero_the_first_hit_ends_it_and_the_gauge_falls) {
+TEST_F(FightTest, WithWorkersBelowZeroTheFirstHitEndsItAndTheGaugeFalls) {
     BossScreen screen(make_state(3, -2));
     pass_intro(screen);
     ASSERT_TRUE(frame(screen, 101));
@@ -650,7 +650,7 @@ TEST_F(Fight, with_workers_below_zero_the_first_hit_ends_it_and_the_gauge_falls)
 
 // The gauge and the end
 
-TEST_F(Fight, gauge_steps_once_per_100_ms_by_a_tenth_of_the_workers) {
+TEST_F(FightTest, GaugeStepsOncePer100MsByATenthOfTheWorkers) {
     BossScreen screen(make_state(3, 5));
     pass_intro(screen);
     for (int n = 1; n <= 6; ++n) {
@@ -670,7 +670,7 @@ TEST_F(Fight, gauge_steps_once_per_100_ms_by_a_tenth_of_the_workers) {
     EXPECT_EQ(screen.tick, 166);
 }
 
-TEST_F(Fight, won_when_the_gauge_passes_1000) {
+TEST_F(FightTest, WonWhenTheGaugePasses1000) {
     BossScreen screen(make_state(99, 10));
     pass_intro(screen);
     screen.progress = 1000;
@@ -688,7 +688,7 @@ TEST_F(Fight, won_when_the_gauge_passes_1000) {
     EXPECT_EQ(win->state.clock, clock + 16);
 }
 
-TEST(BossScreenNext, successor_by_workers_left) {
+TEST(BossScreenNext, SuccessorByWorkersLeft) {
     struct Case {
         int workers;
         bool win;
@@ -713,7 +713,7 @@ TEST(BossScreenNext, successor_by_workers_left) {
 
 // Bottles
 
-TEST_F(Fight, a_throw_needs_the_cooldown_below_zero_so_the_first_frame_throws_nothing) {
+TEST_F(FightTest, AThrowNeedsTheCooldownBelowZeroSoTheFirstFrameThrowsNothing) {
     BossScreen screen(make_state(3, 5));
     pass_intro(screen);
     ASSERT_TRUE(frame(screen, 16, {Button::A}));
@@ -739,7 +739,7 @@ TEST_F(Fight, a_throw_needs_the_cooldown_below_zero_so_the_first_frame_throws_no
     EXPECT_EQ(frames, 95);  // 94 frames take it to -4, the 95th throws
 }
 
-TEST_F(Fight, holding_the_button_throws_nothing) {
+TEST_F(FightTest, HoldingTheButtonThrowsNothing) {
     BossScreen screen(make_state(3, 5));
     pass_intro(screen);
     input.press(Button::A);
@@ -750,7 +750,7 @@ TEST_F(Fight, holding_the_button_throws_nothing) {
     EXPECT_TRUE(screen.bottles.empty());
 }
 
-TEST_F(Fight, a_bottle_that_hits_hurts_the_boss_and_fills_the_gauge) {
+TEST_F(FightTest, ABottleThatHitsHurtsTheBossAndFillsTheGauge) {
     BossScreen screen(make_state(3, 0));  // no workers: the gauge moves only by bottles
     pass_intro(screen);
     ASSERT_TRUE(frame(screen, 16));
@@ -792,7 +792,7 @@ TEST_F(Fight, a_bottle_that_hits_hurts_the_boss_and_fills_the_gauge) {
 
 // The organiser
 
-TEST_F(Fight, one_direction_at_a_time_and_the_organiser_stays_in_the_lower_half) {
+TEST_F(FightTest, OneDirectionAtATimeAndTheOrganiserStaysInTheLowerHalf) {
     BossScreen screen(make_state(3, 5));
     pass_intro(screen);
     screen.player.hurt_timer = 1000000;
@@ -836,7 +836,7 @@ TEST_F(Fight, one_direction_at_a_time_and_the_organiser_stays_in_the_lower_half)
     EXPECT_EQ(screen.player.y, 448);
 }
 
-TEST(BossPlayer, walking_clock_and_hurt_time) {
+TEST(BossPlayer, WalkingClockAndHurtTime) {
     BossScreen::Player player;
     EXPECT_EQ(player.x, 240);
     EXPECT_EQ(player.y, 416);
@@ -904,7 +904,7 @@ void write_screen_fixtures(const TempContent& content) {
 
 }  // namespace
 
-TEST_F(Fight, coins_spin_through_their_row_and_bottles_fly) {
+TEST_F(FightTest, CoinsSpinThroughTheirRowAndBottlesFly) {
     write_screen_fixtures(content);
     auto graphics = make_graphics(512, 480);
     BossScreen screen(make_state(3, 5));
@@ -935,7 +935,7 @@ TEST_F(Fight, coins_spin_through_their_row_and_bottles_fly) {
     }
 }
 
-TEST_F(Fight, organiser_blinks_while_hurt_and_walks_through_three_cells) {
+TEST_F(FightTest, OrganiserBlinksWhileHurtAndWalksThroughThreeCells) {
     write_screen_fixtures(content);
     auto graphics = make_graphics(512, 480);
     BossScreen screen(make_state(3, 5));
@@ -978,7 +978,7 @@ TEST_F(Fight, organiser_blinks_while_hurt_and_walks_through_three_cells) {
     }
 }
 
-TEST_F(Fight, overlays_status_label_gauge_and_dialog) {
+TEST_F(FightTest, OverlaysStatusLabelGaugeAndDialog) {
     write_screen_fixtures(content);
     auto graphics = make_graphics(512, 480);
     BossScreen screen(make_state(3, 12));

@@ -150,7 +150,7 @@ const char* const kSamples[] = {"simon1.wav", "simon2.wav",     "simon3.wav",   
 
 }  // namespace
 
-TEST(Content, every_picture_has_the_size_the_game_cuts_it_by) {
+TEST(Content, EveryPictureHasTheSizeTheGameCutsItBy) {
     for (const auto& image : kImages) {
         SCOPED_TRACE(image.file);
         const Picture p = load(image.file);
@@ -159,7 +159,7 @@ TEST(Content, every_picture_has_the_size_the_game_cuts_it_by) {
     }
 }
 
-TEST(Content, full_screen_pictures_are_opaque) {
+TEST(Content, FullScreenPicturesAreOpaque) {
     for (const char* file : {"title.png", "puzzle-background.png", "ruduz-eyes.png"}) {
         SCOPED_TRACE(file);
         const Picture p = load(file);
@@ -173,7 +173,7 @@ TEST(Content, full_screen_pictures_are_opaque) {
     }
 }
 
-TEST(Content, the_prompt_and_status_rows_stay_dark) {
+TEST(Content, ThePromptAndStatusRowsStayDark) {
     // "Press any key" is drawn at y 448 over the title; the status line at the top of the puzzle.
     struct Band {
         const char* file;
@@ -195,7 +195,7 @@ TEST(Content, the_prompt_and_status_rows_stay_dark) {
     }
 }
 
-TEST(Content, font_has_a_light_glyph_for_every_printable_character_and_a_blank_space) {
+TEST(Content, FontHasALightGlyphForEveryPrintableCharacterAndABlankSpace) {
     const Picture p = load("text.png");
     ASSERT_EQ(p.w, 128);
     EXPECT_EQ(p.clear_share(0, 0, 8, 16), 1.0) << "the space cell must be empty";
@@ -216,7 +216,7 @@ TEST(Content, font_has_a_light_glyph_for_every_printable_character_and_a_blank_s
     }
 }
 
-TEST(Content, sprite_sheets_are_drawn_on_transparent_ground) {
+TEST(Content, SpriteSheetsAreDrawnOnTransparentGround) {
     struct Sheet {
         const char* file;
         int cell_w;
@@ -246,7 +246,7 @@ TEST(Content, sprite_sheets_are_drawn_on_transparent_ground) {
     }
 }
 
-TEST(Content, face_parts_line_up_with_the_face) {
+TEST(Content, FacePartsLineUpWithTheFace) {
     const Picture face = load("ruduz-face.png");
     ASSERT_EQ(face.w, 160);
     // The eyes are drawn beneath the face: the sockets are holes, the rest of each eye is covered.
@@ -290,7 +290,7 @@ TEST(Content, face_parts_line_up_with_the_face) {
     }
 }
 
-TEST(Content, wall_tiles_join_their_neighbours) {
+TEST(Content, WallTilesJoinTheirNeighbours) {
     const Picture tiles = load("maze_tiles.png");
     ASSERT_EQ(tiles.w, 128);
     auto ink_on_edge = [&](int sprite, int side) {
@@ -321,7 +321,7 @@ TEST(Content, wall_tiles_join_their_neighbours) {
     EXPECT_NE(tiles.at(6 * 16 % 128 + 1, 8), tiles.at(5 * 16 % 128 + 1, 8));
 }
 
-TEST(Content, every_sample_loads_and_is_sane) {
+TEST(Content, EverySampleLoadsAndIsSane) {
     testing_support::SdlSession session(SDL_INIT_AUDIO);
     ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
     struct Length {
@@ -390,7 +390,7 @@ LoudnessBand band_of(const std::string& file) {
 
 }  // namespace
 
-TEST(Content, every_sample_has_the_agreed_level_no_offset_headroom_and_silent_ends) {
+TEST(Content, EverySampleHasTheAgreedLevelNoOffsetHeadroomAndSilentEnds) {
     double loudest_other = -100.0;
     double rocket = -100.0;
     for (const char* file : kSamples) {
@@ -502,7 +502,7 @@ private:
 // A buster that sees the player starts the alarm in every frame. Two seconds of that at 16 ms a
 // frame, through the game's Audio and SDL_mixer with the game's settings, must ring without one
 // clipped sample and leave two of the mixer's eight channels for the other sounds.
-TEST(Content, alarm_started_in_every_frame_rings_cleanly_and_leaves_channels_free) {
+TEST(Content, AlarmStartedInEveryFrameRingsCleanlyAndLeavesChannelsFree) {
     testing_support::SdlSession session(SDL_INIT_AUDIO);
     WorkingFolder beside_content(binary_dir());
     AlarmRun run;
@@ -545,7 +545,7 @@ TEST(Content, alarm_started_in_every_frame_rings_cleanly_and_leaves_channels_fre
     EXPECT_GT(peak_db, -12.0);
 }
 
-TEST(Content, the_four_pad_tones_rise_in_pitch) {
+TEST(Content, TheFourPadTonesRiseInPitch) {
     // Counting zero crossings over the first 0.2 s estimates each tone's pitch.
     double previous = 0;
     for (int pad = 1; pad <= 4; ++pad) {
@@ -612,7 +612,7 @@ TEST(Content, ToolsPrintTheirUsageOnHelpAndRefuseUnknownOptions) {
     fs::remove_all(base);
 }
 
-TEST(Content, generating_twice_gives_the_same_bytes_as_the_build) {
+TEST(Content, GeneratingTwiceGivesTheSameBytesAsTheBuild) {
     const fs::path tool = fs::path(binary_dir()) / "tools" / "content_gen";
     ASSERT_TRUE(fs::exists(tool)) << tool;
     const fs::path base =

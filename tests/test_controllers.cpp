@@ -99,22 +99,22 @@ void push_text(Uint32 type, const char* text) {
     ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
 
-class Controllers : public ::testing::Test {
+class ControllersTest : public ::testing::Test {
 protected:
-    Controllers() { input.init(); }
+    ControllersTest() { input.init(); }
 
     SdlSession session;
     Input input;
 };
 
-TEST_F(Controllers, PadPluggedInWhileRunningIsOpenedByTheAddedEvent) {
+TEST_F(ControllersTest, PadPluggedInWhileRunningIsOpenedByTheAddedEvent) {
     VirtualPad pad;
     EXPECT_FALSE(pad.opened());
     ASSERT_TRUE(input.process());
     EXPECT_TRUE(pad.opened());
 }
 
-TEST_F(Controllers, PadButtonsDriveTheLogicalButtons) {
+TEST_F(ControllersTest, PadButtonsDriveTheLogicalButtons) {
     struct Case {
         SDL_GameControllerButton pad;
         B logical;
@@ -159,7 +159,7 @@ TEST_F(Controllers, PadButtonsDriveTheLogicalButtons) {
     }
 }
 
-TEST_F(Controllers, SecondPadIsOpenedAndBothDriveTheSameButtons) {
+TEST_F(ControllersTest, SecondPadIsOpenedAndBothDriveTheSameButtons) {
     VirtualPad first("First Pad");
     ASSERT_TRUE(input.process());
     ASSERT_TRUE(first.opened());
@@ -184,7 +184,7 @@ TEST_F(Controllers, SecondPadIsOpenedAndBothDriveTheSameButtons) {
     EXPECT_EQ(input.held, set_of({B::Up}));
 }
 
-TEST_F(Controllers, StickFromFullLeftToFullRightPressesRightAndReleasesLeft) {
+TEST_F(ControllersTest, StickFromFullLeftToFullRightPressesRightAndReleasesLeft) {
     struct Case {
         SDL_GameControllerAxis axis;
         B negative;
@@ -225,7 +225,7 @@ TEST_F(Controllers, StickFromFullLeftToFullRightPressesRightAndReleasesLeft) {
     }
 }
 
-TEST_F(Controllers, AxisValuesUpTo16000EitherWayAreCentred) {
+TEST_F(ControllersTest, AxisValuesUpTo16000EitherWayAreCentred) {
     struct Case {
         Sint16 value;
         int side;
@@ -245,7 +245,7 @@ TEST_F(Controllers, AxisValuesUpTo16000EitherWayAreCentred) {
     }
 }
 
-TEST_F(Controllers, TriggersChangeNothing) {
+TEST_F(ControllersTest, TriggersChangeNothing) {
     VirtualPad pad;
     ASSERT_TRUE(input.process());
     for (SDL_GameControllerAxis axis :
@@ -259,7 +259,7 @@ TEST_F(Controllers, TriggersChangeNothing) {
     }
 }
 
-TEST_F(Controllers, AxesAbove63AreIgnoredEvenWhenBound) {
+TEST_F(ControllersTest, AxesAbove63AreIgnoredEvenWhenBound) {
     input.bind_axis(63, B::L, B::R);
     input.bind_axis(64, B::Up, B::Down);
     push_axis(64, 32767);
@@ -274,7 +274,7 @@ TEST_F(Controllers, AxesAbove63AreIgnoredEvenWhenBound) {
     EXPECT_EQ(input.axis_state[63], 1);
 }
 
-TEST_F(Controllers, PushedButtonEventsAreLookedUpByNumber) {
+TEST_F(ControllersTest, PushedButtonEventsAreLookedUpByNumber) {
     struct Case {
         Uint8 button;
         Input::ButtonSet held;
@@ -301,7 +301,7 @@ TEST_F(Controllers, PushedButtonEventsAreLookedUpByNumber) {
     }
 }
 
-TEST_F(Controllers, ReboundPadButtonsAndAxesTakeEffect) {
+TEST_F(ControllersTest, ReboundPadButtonsAndAxesTakeEffect) {
     input.bind_pad(SDL_CONTROLLER_BUTTON_GUIDE, B::FullScreen);
     input.bind_pad(SDL_CONTROLLER_BUTTON_B, B::None);
     input.bind_axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, B::None, B::L);
@@ -317,7 +317,7 @@ TEST_F(Controllers, ReboundPadButtonsAndAxesTakeEffect) {
     EXPECT_EQ(input.pressed, set_of({B::FullScreen, B::L}));
 }
 
-TEST_F(Controllers, UnpluggingReleasesOnlyWhatItsEventsRelease) {
+TEST_F(ControllersTest, UnpluggingReleasesOnlyWhatItsEventsRelease) {
     VirtualPad pad;
     ASSERT_TRUE(input.process());
     push_key(SDL_SCANCODE_UP, true);
@@ -334,7 +334,7 @@ TEST_F(Controllers, UnpluggingReleasesOnlyWhatItsEventsRelease) {
     EXPECT_TRUE(input.pressed.empty());
 }
 
-TEST_F(Controllers, RemovalEventAloneReleasesNothing) {
+TEST_F(ControllersTest, RemovalEventAloneReleasesNothing) {
     push_key(SDL_SCANCODE_SPACE, true);
     push_axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
     ASSERT_TRUE(input.process());
@@ -349,7 +349,7 @@ TEST_F(Controllers, RemovalEventAloneReleasesNothing) {
     EXPECT_EQ(input.axis_state[SDL_CONTROLLER_AXIS_LEFTY], 1);
 }
 
-TEST_F(Controllers, InitOpensAttachedPadsAndCentresTheAxes) {
+TEST_F(ControllersTest, InitOpensAttachedPadsAndCentresTheAxes) {
     VirtualPad pad;
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     EXPECT_FALSE(pad.opened());
@@ -376,13 +376,13 @@ TEST(InputDefaults, ControllerBindingsAndTextStartEmpty) {
     EXPECT_EQ(Input::kDefaultAxisBinds.count(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), 0u);
 }
 
-class TextEntry : public ::testing::Test {
+class TextEntryTest : public ::testing::Test {
 protected:
     SdlSession session;
     Input input;
 };
 
-TEST_F(TextEntry, BeginEditingEmptiesTheBufferAndStartsTextInput) {
+TEST_F(TextEntryTest, BeginEditingEmptiesTheBufferAndStartsTextInput) {
     input.text_input("old");
     EXPECT_EQ(input.get_string(), "old");
     input.begin_editing();
@@ -394,7 +394,7 @@ TEST_F(TextEntry, BeginEditingEmptiesTheBufferAndStartsTextInput) {
     EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
-TEST_F(TextEntry, CompositionTextReplacesTheBufferAndEditingGoesOn) {
+TEST_F(TextEntryTest, CompositionTextReplacesTheBufferAndEditingGoesOn) {
     input.begin_editing();
     push_text(SDL_TEXTEDITING, "ka");
     ASSERT_TRUE(input.process());
@@ -405,7 +405,7 @@ TEST_F(TextEntry, CompositionTextReplacesTheBufferAndEditingGoesOn) {
     EXPECT_TRUE(input.editing());
 }
 
-TEST_F(TextEntry, CommittedTextReplacesTheBufferAndEndsEditing) {
+TEST_F(TextEntryTest, CommittedTextReplacesTheBufferAndEndsEditing) {
     input.begin_editing();
     input.text_input("draft");
     push_text(SDL_TEXTINPUT, "Tarvick");
@@ -415,7 +415,7 @@ TEST_F(TextEntry, CommittedTextReplacesTheBufferAndEndsEditing) {
     EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
-TEST_F(TextEntry, CommittedTextEndsEditingEvenIfItNeverBegan) {
+TEST_F(TextEntryTest, CommittedTextEndsEditingEvenIfItNeverBegan) {
     // SDL accepts text events while its text input is on, as it is after start-up.
     SDL_StartTextInput();
     input.editing_text = false;

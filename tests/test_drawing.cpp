@@ -22,7 +22,7 @@ constexpr std::uint32_t kBlack = 0x000000FF;
 constexpr int kW = 128;
 constexpr int kH = 64;
 
-class Drawing : public ::testing::Test {
+class DrawingTest : public ::testing::Test {
 protected:
     SdlSession sdl;
     TempContent content;
@@ -44,7 +44,7 @@ int glyph_cell(char c) { return (c - 32) / 16 * 16 + c % 16; }
 
 }  // namespace
 
-TEST_F(Drawing, TextAlignmentPlacesTheFirstGlyph) {
+TEST_F(DrawingTest, TextAlignmentPlacesTheFirstGlyph) {
     struct Case {
         Text::Alignment alignment;
         int first_x;
@@ -65,7 +65,7 @@ TEST_F(Drawing, TextAlignmentPlacesTheFirstGlyph) {
     EXPECT_EQ(glyph_cell('A'), 33);
 }
 
-TEST_F(Drawing, CenterHalvesAnOddGlyphWidthFirst) {
+TEST_F(DrawingTest, CenterHalvesAnOddGlyphWidthFirst) {
     write_png(content.path("narrow.png"), 16 * 7, 6 * 4,
               [](int x, int y) { return cell_colour(x / 7 + 16 * (y / 4)); });
     const Text text("narrow.png", 7, 4);
@@ -75,7 +75,7 @@ TEST_F(Drawing, CenterHalvesAnOddGlyphWidthFirst) {
     EXPECT_EQ(pixel(p, kW, 43, 0), kBlack);
 }
 
-TEST_F(Drawing, LeftTextBreaksLinesAndDrawsTheNewlineAsABlank) {
+TEST_F(DrawingTest, LeftTextBreaksLinesAndDrawsTheNewlineAsABlank) {
     const Text text("font.png", 8, 16);
     text.draw(*g, "ab\ncd", 10, 20, Text::Alignment::Left);
     const auto p = frame();
@@ -87,7 +87,7 @@ TEST_F(Drawing, LeftTextBreaksLinesAndDrawsTheNewlineAsABlank) {
     EXPECT_EQ(pixel(p, kW, 26, 36), kBlack);
 }
 
-TEST_F(Drawing, CenteredAndRightTextStayOnOneRow) {
+TEST_F(DrawingTest, CenteredAndRightTextStayOnOneRow) {
     const Text text("font.png", 8, 16);
     text.draw(*g, "a\nb", 120, 0, Text::Alignment::Right);
     text.draw(*g, "a\nb", 60, 30, Text::Alignment::Center);
@@ -100,7 +100,7 @@ TEST_F(Drawing, CenteredAndRightTextStayOnOneRow) {
     EXPECT_EQ(pixel(p, kW, 48, 46), kBlack);
 }
 
-TEST_F(Drawing, BytesOutsideThePrintableRangeAreBlankCells) {
+TEST_F(DrawingTest, BytesOutsideThePrintableRangeAreBlankCells) {
     const Text text("font.png", 8, 16);
     text.draw(*g, std::string("a\t\xC3\x7F") + "b", 0, 0);
     const auto p = frame();
@@ -110,7 +110,7 @@ TEST_F(Drawing, BytesOutsideThePrintableRangeAreBlankCells) {
     EXPECT_EQ(pixel(p, kW, 32, 0), cell_colour(glyph_cell('b')));
 }
 
-TEST_F(Drawing, EmptyTextDrawsNothing) {
+TEST_F(DrawingTest, EmptyTextDrawsNothing) {
     const Text text("font.png", 8, 16);
     text.draw(*g, "", 10, 10, Text::Alignment::Center);
     for (std::uint32_t value : frame()) {
@@ -118,7 +118,7 @@ TEST_F(Drawing, EmptyTextDrawsNothing) {
     }
 }
 
-TEST_F(Drawing, BoxDrawsCornersEdgesAndCentre) {
+TEST_F(DrawingTest, BoxDrawsCornersEdgesAndCentre) {
     const Box box("frame.png", 2, 2);
     box.draw(*g, 4, 4, 10, 8);
     const auto p = frame();
@@ -138,7 +138,7 @@ TEST_F(Drawing, BoxDrawsCornersEdgesAndCentre) {
     EXPECT_EQ(pixel(p, kW, 3, 3), kBlack);
 }
 
-TEST_F(Drawing, BoxOfTwiceTheCellSizeIsOnlyCorners) {
+TEST_F(DrawingTest, BoxOfTwiceTheCellSizeIsOnlyCorners) {
     const Box box("frame.png", 2, 2);
     box.draw(*g, 0, 0, 4, 4);
     const auto p = frame();
@@ -170,7 +170,7 @@ TEST(SpriteMapCells, CellRegionsFollowTheGrid) {
     }
 }
 
-TEST_F(Drawing, SpriteMapAndSpriteDrawAtNaturalSize) {
+TEST_F(DrawingTest, SpriteMapAndSpriteDrawAtNaturalSize) {
     const SpriteMap map("frame.png", 3, 2, 2);
     map.draw(*g, 5, 10, 10);
     map.draw_flip(*g, 4, 20, 20, true, false);
@@ -186,7 +186,7 @@ TEST_F(Drawing, SpriteMapAndSpriteDrawAtNaturalSize) {
     EXPECT_EQ(pixel(p, kW, 34, 30), kBlack);
 }
 
-TEST_F(Drawing, BackdropCoversTheScreenAndItsUpdateChangesNothing) {
+TEST_F(DrawingTest, BackdropCoversTheScreenAndItsUpdateChangesNothing) {
     Backdrop backdrop("frame.png");
     backdrop.update();
     backdrop.draw(*g);
@@ -195,7 +195,7 @@ TEST_F(Drawing, BackdropCoversTheScreenAndItsUpdateChangesNothing) {
     EXPECT_EQ(pixel(p, kW, kW - 1, kH - 1), cell_colour(8));
 }
 
-TEST(RectTest, OverlapIsStrictAndContainmentIncludesEdges) {
+TEST(Rect, OverlapIsStrictAndContainmentIncludesEdges) {
     struct Case {
         Rect a, b;
         bool intersect;
@@ -225,7 +225,7 @@ TEST(RectTest, OverlapIsStrictAndContainmentIncludesEdges) {
     EXPECT_EQ(ordered.bottom, 4);
 }
 
-TEST_F(Drawing, RectDrawTruncatesTowardsZeroAndShiftsByTheCamera) {
+TEST_F(DrawingTest, RectDrawTruncatesTowardsZeroAndShiftsByTheCamera) {
     Rect(-0.5, 0.5, 10.9, 10.2).draw(*g, 0, 0, 0xFF0000FF, true);
     Rect(130.5, 70, 136, 76).draw(*g, 100, 40, 0x00FF00FF, true);
     const auto p = frame();

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
+#include "engine/game.h"
 #include "engine/graphics.h"
+#include "game/config.h"
+#include "game/title_screen.h"
 #include "tests/support.h"
 
 using namespace testing_support;
@@ -17,6 +23,30 @@ std::uint32_t quad_colour(int x, int y) {
                                                 {0xFF00FFFF, 0x00FFFFFF, 0x808080FF, 0xFFFFFFFF}};
     return colours[y][x];
 }
+
+// Sets an environment variable for the life of the object, then puts back what was there.
+class EnvironmentOverride {
+public:
+    EnvironmentOverride(const char* name, const char* value) : name(name) {
+        if (const char* before = std::getenv(name)) {
+            previous = before;
+        }
+        setenv(name, value, 1);
+    }
+    ~EnvironmentOverride() {
+        if (previous) {
+            setenv(name, previous->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    EnvironmentOverride(const EnvironmentOverride&) = delete;
+    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
 
 class GraphicsTest : public ::testing::Test {
 protected:
@@ -165,4 +195,59 @@ TEST(GraphicsWindow, LeavingFullScreenRestoresTheConfiguredSize) {
     EXPECT_EQ(h, 80);
     EXPECT_EQ(g.width(), 100);
     EXPECT_EQ(g.height(), 80);
+}
+
+TEST_F(GraphicsTest, TheWindowIconComesFromTheContentFolderAndAMissingOneIsSkippedQuietly) {
+    write_png(content.path("icon.png"), 64, 64, [](int, int) { return 0x3060C0FFu; });
+    CaptureStderr err;
+    EXPECT_TRUE(g->set_icon("icon.png"));
+    SDL_SetError("an earlier error");
+    EXPECT_FALSE(g->set_icon("no-icon.png"));
+    EXPECT_STREQ(SDL_GetError(), "an earlier error");
+    SDL_ClearError();
+    EXPECT_FALSE(g->set_icon("no-icon.png"));
+    EXPECT_STREQ(SDL_GetError(), "");
+    // The icon is not one of the drawn images: nothing is cached and nothing is reported.
+    EXPECT_TRUE(g->textures.empty());
+    EXPECT_EQ(err.text(), "");
+}
+
+TEST(GraphicsWindow, AMissingIconChangesNothingElse) {
+    SdlSession sdl;
+    TempContent content;
+    Graphics::Config config = windowed_config(16, 16);
+    config.icon = "icon-64.png";
+    CaptureStderr err;
+    Graphics g(config);
+    ASSERT_NE(g.sdl_window(), nullptr);
+    ASSERT_NE(g.sdl_renderer(), nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(g.sdl_window()), "test");
+    g.clear();
+    g.draw_rect({2, 2}, {4, 4}, 0xFF0000FF, true);
+    const auto p = read_pixels(g);
+    EXPECT_EQ(pixel(p, 16, 2, 2), 0xFF0000FFu);
+    EXPECT_EQ(pixel(p, 16, 4, 4), kBlack);
+    EXPECT_TRUE(g.textures.empty());
+    EXPECT_EQ(err.text(), "");
+}
+
+// SDL's dummy video driver has no OpenGL, so the window is made without the OpenGL flag; the
+// game still gets its window and renderer and draws.
+TEST(GraphicsWindow, TheGameDrawsOnTheDummyVideoDriver) {
+    const EnvironmentOverride video("SDL_VIDEODRIVER", "dummy");
+    const EnvironmentOverride render("SDL_RENDER_DRIVER", "software");
+    TempContent content;
+    write_png(content.path("title.png"), 2, 2, [](int, int) { return 0x204060FFu; });
+    Game game(kConfig);
+    ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "dummy");
+    game.start(new TitleScreen());
+    ASSERT_NE(game.graphics->sdl_window(), nullptr);
+    ASSERT_NE(game.graphics->sdl_renderer(), nullptr);
+    EXPECT_EQ(SDL_GetWindowFlags(game.graphics->sdl_window()) & SDL_WINDOW_OPENGL, 0u);
+    EXPECT_TRUE(game.step());
+    game.graphics->clear();
+    game.screen->draw(*game.graphics);
+    const auto p = read_pixels(*game.graphics);
+    EXPECT_EQ(pixel(p, 512, 10, 10), 0x204060FFu);
+    EXPECT_EQ(pixel(p, 512, 500, 20), 0x204060FFu);
 }

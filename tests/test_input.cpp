@@ -33,13 +33,13 @@ TEST(Input, DefaultKeyBindings) {
     EXPECT_EQ(static_cast<int>(B::FullScreen), 17);
 }
 
-class InputEvents : public ::testing::Test {
+class InputEventsTest : public ::testing::Test {
 protected:
     SdlSession sdl{SDL_INIT_VIDEO | SDL_INIT_EVENTS};
     Input input;
 };
 
-TEST_F(InputEvents, KeyRepeatDoesNotPressAgain) {
+TEST_F(InputEventsTest, KeyRepeatDoesNotPressAgain) {
     push_key(SDL_SCANCODE_SPACE, true);
     ASSERT_TRUE(input.process());
     EXPECT_TRUE(input.is_pressed(B::A));
@@ -50,7 +50,7 @@ TEST_F(InputEvents, KeyRepeatDoesNotPressAgain) {
     EXPECT_TRUE(input.is_held(B::A));
 }
 
-TEST_F(InputEvents, PressAndReleaseInOneFrameLeavesOnlyThePress) {
+TEST_F(InputEventsTest, PressAndReleaseInOneFrameLeavesOnlyThePress) {
     push_key(SDL_SCANCODE_Z, true);
     push_key(SDL_SCANCODE_Z, false);
     ASSERT_TRUE(input.process());
@@ -60,7 +60,7 @@ TEST_F(InputEvents, PressAndReleaseInOneFrameLeavesOnlyThePress) {
     EXPECT_TRUE(input.pressed.empty());
 }
 
-TEST_F(InputEvents, TwoKeysOnOneButtonShareItsState) {
+TEST_F(InputEventsTest, TwoKeysOnOneButtonShareItsState) {
     push_key(SDL_SCANCODE_W, true);
     input.process();
     push_key(SDL_SCANCODE_UP, true);
@@ -73,7 +73,7 @@ TEST_F(InputEvents, TwoKeysOnOneButtonShareItsState) {
     EXPECT_FALSE(input.is_held(B::Up));
 }
 
-TEST_F(InputEvents, KeyBoundToNoneDoesNothing) {
+TEST_F(InputEventsTest, KeyBoundToNoneDoesNothing) {
     input.bind_key(SDL_SCANCODE_SPACE, B::None);
     push_key(SDL_SCANCODE_Z, true);
     input.process();
@@ -85,7 +85,7 @@ TEST_F(InputEvents, KeyBoundToNoneDoesNothing) {
     EXPECT_EQ(input.held.count(B::None), 0u);
 }
 
-TEST_F(InputEvents, QuitStopsThePumpAndLeavesLaterEventsQueued) {
+TEST_F(InputEventsTest, QuitStopsThePumpAndLeavesLaterEventsQueued) {
     push_key(SDL_SCANCODE_D, true);
     push_quit();
     push_key(SDL_SCANCODE_A, true);
@@ -97,7 +97,7 @@ TEST_F(InputEvents, QuitStopsThePumpAndLeavesLaterEventsQueued) {
     EXPECT_FALSE(input.is_pressed(B::Right));
 }
 
-TEST_F(InputEvents, RebindingTakesEffectWithTheNextEvent) {
+TEST_F(InputEventsTest, RebindingTakesEffectWithTheNextEvent) {
     input.bind_key(SDL_SCANCODE_Q, B::Start);
     push_key(SDL_SCANCODE_Q, true);
     input.process();

@@ -241,19 +241,28 @@ TEST_F(MazeScreenTest, ShelvesAndPostersAreExamined) {
 TEST_F(MazeScreenTest, ABackWallWithoutPosterSaysNothing) {
     skip_intro();
     clear_the_floor();
-    for (int c = 1; c < 45; ++c) {
-        const Warehouse::Cell cell = screen->warehouse.get_cell(c, 1);
-        if (cell.tile == Tile::BackWall && screen->warehouse.get_tile(c, 2) == Tile::Floor) {
-            screen->player.set_tile_position({c, 2});
-            screen->player.facing = Direction::North;
-            screen->update(pressing({B::A}), audio, 16);
-            if (cell.sprite > 8) {
-                EXPECT_EQ(screen->dialog.message, "More anti-union propaganda.");
-            } else {
-                EXPECT_FALSE(screen->dialog.showing());
-            }
-            screen->dialog.message.clear();
+    int column = 0;
+    for (int c = 1; c < 45 && column == 0; ++c) {
+        if (screen->warehouse.get_tile(c, 1) == Tile::BackWall &&
+            screen->warehouse.get_tile(c, 2) == Tile::Floor) {
+            column = c;
         }
+    }
+    ASSERT_NE(column, 0) << "no back wall with floor in front of it";
+    // The plain back wall and each of the three posters on the same tile.
+    for (int sprite = 8; sprite <= 11; ++sprite) {
+        SCOPED_TRACE(sprite);
+        screen->warehouse.cells[static_cast<std::size_t>(column + Warehouse::kColumns)].sprite =
+            sprite;
+        screen->player.set_tile_position({column, 2});
+        screen->player.facing = Direction::North;
+        screen->update(pressing({B::A}), audio, 16);
+        if (sprite == 8) {
+            EXPECT_FALSE(screen->dialog.showing());
+        } else {
+            EXPECT_EQ(screen->dialog.message, "More anti-union propaganda.");
+        }
+        screen->dialog.message.clear();
     }
 }
 

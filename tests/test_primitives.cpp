@@ -76,7 +76,7 @@ Pixels rows(const std::vector<Row>& spans) {
     return result;
 }
 
-class Primitives : public ::testing::Test {
+class PrimitivesTest : public ::testing::Test {
 protected:
     // Every pixel that is not the black background.
     Pixels lit() {
@@ -102,7 +102,7 @@ protected:
     std::unique_ptr<Graphics> graphics = make_graphics(kSize, kSize);
 };
 
-TEST_F(Primitives, LinesPlotTheirRoundedPointsBothWays) {
+TEST_F(PrimitivesTest, LinesPlotTheirRoundedPointsBothWays) {
     struct Case {
         Graphics::Point a;
         Graphics::Point b;
@@ -133,7 +133,7 @@ TEST_F(Primitives, LinesPlotTheirRoundedPointsBothWays) {
     }
 }
 
-TEST_F(Primitives, NegativeHalvesRoundAwayFromZero) {
+TEST_F(PrimitivesTest, NegativeHalvesRoundAwayFromZero) {
     // From (0, 0) to (-4, -1) the points are (-4, -1), (-3, -1), (-2, -1), (-1, 0), (0, 0).
     // Only a shift along the stepped axis keeps the rounding, so the line is shifted right and
     // its row 0 is read back: the half at (-2, -0.5) must have gone up to row -1, off screen,
@@ -153,7 +153,7 @@ TEST_F(Primitives, NegativeHalvesRoundAwayFromZero) {
     expect_lit({{0, 10}, {0, 9}});
 }
 
-TEST_F(Primitives, LineArithmeticIsSinglePrecision) {
+TEST_F(PrimitivesTest, LineArithmeticIsSinglePrecision) {
     // From (0, 0) to (22, 13) the point at x = 11 lies at y = 6.5 exactly, but in single
     // precision 11 * (13 / 22) comes out just below the half and rounds to 6 (double precision
     // would give 7). Shifting along y would move the half, so the line is shifted along x only.
@@ -171,7 +171,7 @@ TEST_F(Primitives, LineArithmeticIsSinglePrecision) {
     }
 }
 
-TEST_F(Primitives, LinePrimUsesTheCurrentColourAndSetColorDrawsNothing) {
+TEST_F(PrimitivesTest, LinePrimUsesTheCurrentColourAndSetColorDrawsNothing) {
     graphics->clear();
     graphics->set_color(0x123456FF);
     EXPECT_TRUE(lit().empty());
@@ -183,7 +183,7 @@ TEST_F(Primitives, LinePrimUsesTheCurrentColourAndSetColorDrawsNothing) {
     EXPECT_EQ(pixel(pixels, kSize, 4, 1), kBlack);
 }
 
-TEST_F(Primitives, PixelTakesTheColourBytesAsRedGreenBlueAlpha) {
+TEST_F(PrimitivesTest, PixelTakesTheColourBytesAsRedGreenBlueAlpha) {
     graphics->clear();
     graphics->draw_pixel({5, 7}, 0xFF8000FF);
     graphics->draw_pixel({6, 7}, 0x00000000);  // fully transparent: leaves black
@@ -192,7 +192,7 @@ TEST_F(Primitives, PixelTakesTheColourBytesAsRedGreenBlueAlpha) {
     EXPECT_EQ(lit(), (Pixels{{5, 7}}));
 }
 
-TEST_F(Primitives, CircleOutlinesVisitTheListedFirstOctantPoints) {
+TEST_F(PrimitivesTest, CircleOutlinesVisitTheListedFirstOctantPoints) {
     struct Case {
         int radius;
         std::vector<Pixel> octant;  // (b, a)
@@ -215,7 +215,7 @@ TEST_F(Primitives, CircleOutlinesVisitTheListedFirstOctantPoints) {
     }
 }
 
-TEST_F(Primitives, SmallCirclesAreTheCentreOrItsFourNeighbours) {
+TEST_F(PrimitivesTest, SmallCirclesAreTheCentreOrItsFourNeighbours) {
     graphics->clear();
     graphics->draw_circle({10, 10}, 0, kWhite, false);
     expect_lit({{10, 10}});
@@ -230,7 +230,7 @@ TEST_F(Primitives, SmallCirclesAreTheCentreOrItsFourNeighbours) {
     }
 }
 
-TEST_F(Primitives, FilledCirclesSpanTheOctantPoints) {
+TEST_F(PrimitivesTest, FilledCirclesSpanTheOctantPoints) {
     struct Case {
         int radius;
         std::vector<Pixel> octant;
@@ -257,7 +257,7 @@ TEST_F(Primitives, FilledCirclesSpanTheOctantPoints) {
     }
 }
 
-TEST_F(Primitives, FilledTriangleIsSplitAtTheMiddleVertex) {
+TEST_F(PrimitivesTest, FilledTriangleIsSplitAtTheMiddleVertex) {
     // (0, 0), (6, 2), (2, 6): the split point is (0, 2).
     const Pixels expected = rows({{0, 0, 0}, {1, 0, 3}, {2, 0, 6}, {3, 1, 5}, {4, 1, 4},
                                   {5, 2, 3}, {6, 2, 2}});
@@ -275,21 +275,21 @@ TEST_F(Primitives, FilledTriangleIsSplitAtTheMiddleVertex) {
     }
 }
 
-TEST_F(Primitives, FilledTriangleWithAFlatBottomGrowsRowByRow) {
+TEST_F(PrimitivesTest, FilledTriangleWithAFlatBottomGrowsRowByRow) {
     // (0, 0), (4, 4), (-4, 4): rows 0 to 4 of 1, 3, 5, 7 and 9 pixels centred on x = 0.
     graphics->clear();
     graphics->draw_triangle({20, 10}, {24, 14}, {16, 14}, kWhite, true);
     expect_lit(shifted(rows({{0, 0, 0}, {1, -1, 1}, {2, -2, 2}, {3, -3, 3}, {4, -4, 4}}), 20, 10));
 }
 
-TEST_F(Primitives, FilledTriangleWithAFlatTopLeavesOutItsTopRow) {
+TEST_F(PrimitivesTest, FilledTriangleWithAFlatTopLeavesOutItsTopRow) {
     // Only the lower half-fill runs, and it stops short of the row of its two upper vertices.
     graphics->clear();
     graphics->draw_triangle({16, 10}, {24, 10}, {20, 14}, kWhite, true);
     expect_lit(shifted(rows({{1, -3, 3}, {2, -2, 2}, {3, -1, 1}, {4, 0, 0}}), 20, 10));
 }
 
-TEST_F(Primitives, FilledTriangleOnOneRowDrawsOnlyItsFirstVertex) {
+TEST_F(PrimitivesTest, FilledTriangleOnOneRowDrawsOnlyItsFirstVertex) {
     struct Case {
         Graphics::Point p1, p2, p3;
         Pixel expected;
@@ -307,7 +307,7 @@ TEST_F(Primitives, FilledTriangleOnOneRowDrawsOnlyItsFirstVertex) {
     }
 }
 
-TEST_F(Primitives, TriangleOutlineIsItsThreeLines) {
+TEST_F(PrimitivesTest, TriangleOutlineIsItsThreeLines) {
     graphics->clear();
     graphics->draw_triangle({10, 10}, {14, 10}, {10, 14}, kWhite, false);
     expect_lit({{10, 10}, {11, 10}, {12, 10}, {13, 10}, {14, 10},  // top edge
@@ -315,7 +315,7 @@ TEST_F(Primitives, TriangleOutlineIsItsThreeLines) {
                 {10, 11}, {10, 12}, {10, 13}});                    // left edge
 }
 
-TEST_F(Primitives, HalfFillsDrawInTheCurrentColour) {
+TEST_F(PrimitivesTest, HalfFillsDrawInTheCurrentColour) {
     graphics->clear();
     graphics->set_color(kWhite);
     // The upper half includes its flat bottom row.

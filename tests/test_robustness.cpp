@@ -179,9 +179,9 @@ struct ClockAccount {
 
 enum class Damage { Missing, Empty, Truncated, Garbage };
 
-class BrokenContent : public ::testing::TestWithParam<Damage> {};
+class BrokenContentTest : public ::testing::TestWithParam<Damage> {};
 
-TEST_P(BrokenContent, WholeRunCompletesAndEachBrokenFileIsReportedOnce) {
+TEST_P(BrokenContentTest, WholeRunCompletesAndEachBrokenFileIsReportedOnce) {
     const std::string source = content_dir();
     TempContent temp;
     std::mt19937 rng(99);
@@ -272,7 +272,7 @@ std::string damage_name(const ::testing::TestParamInfo<Damage>& info) {
     return kNames[static_cast<int>(info.param)];
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, BrokenContent,
+INSTANTIATE_TEST_SUITE_P(EveryKind, BrokenContentTest,
                          ::testing::Values(Damage::Missing, Damage::Empty, Damage::Truncated,
                                            Damage::Garbage),
                          damage_name);

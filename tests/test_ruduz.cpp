@@ -53,7 +53,7 @@ std::vector<std::uint32_t> draw_boss(Graphics& graphics, const Ruduz& boss) {
 
 }  // namespace
 
-TEST(Ruduz, starts_at_the_top_left_with_the_first_attack_3500_ms_away) {
+TEST(Ruduz, StartsAtTheTopLeftWithTheFirstAttack3500MsAway) {
     const Ruduz boss;
     EXPECT_EQ(boss.x, 0);
     EXPECT_EQ(boss.y, 0);
@@ -63,7 +63,7 @@ TEST(Ruduz, starts_at_the_top_left_with_the_first_attack_3500_ms_away) {
     EXPECT_FALSE(boss.laughing);
 }
 
-TEST(Ruduz, follows_the_figure_eight) {
+TEST(Ruduz, FollowsTheFigureEight) {
     // Points of the lemniscate of half-width 128 about (176, 50), worked out by hand for the
     // parameter t in seconds.
     struct Case {
@@ -88,7 +88,7 @@ TEST(Ruduz, follows_the_figure_eight) {
     }
 }
 
-TEST(Ruduz, every_position_lies_on_the_lemniscate_within_its_bounds) {
+TEST(Ruduz, EveryPositionLiesOnTheLemniscateWithinItsBounds) {
     // (X^2 + Y^2)^2 = a^2 (X^2 - Y^2) relative to the centre, for many frames in a row.
     Ruduz boss;
     const double a = 128;
@@ -107,7 +107,7 @@ TEST(Ruduz, every_position_lies_on_the_lemniscate_within_its_bounds) {
     EXPECT_EQ(boss.time, 800 * 17);
 }
 
-TEST(Ruduz, the_path_depends_only_on_the_total_time) {
+TEST(Ruduz, ThePathDependsOnlyOnTheTotalTime) {
     Ruduz stepped;
     for (int i = 0; i < 100; ++i) {
         stepped.update(13);
@@ -135,7 +135,7 @@ TEST(Ruduz, PathAtIsWhereUpdatePutsTheFaceAndTheBottleTargetFollows) {
     EXPECT_EQ(target.bottom, 100);
 }
 
-TEST(Ruduz, attack_countdown_stands_still_while_hurt) {
+TEST(Ruduz, AttackCountdownStandsStillWhileHurt) {
     Ruduz boss;
     boss.update(100);
     EXPECT_EQ(boss.wave_timer, 3400);
@@ -157,7 +157,7 @@ TEST(Ruduz, attack_countdown_stands_still_while_hurt) {
     EXPECT_EQ(boss.time, 2700);
 }
 
-TEST(Ruduz, a_long_frame_ends_the_hurt_time_without_touching_the_countdown) {
+TEST(Ruduz, ALongFrameEndsTheHurtTimeWithoutTouchingTheCountdown) {
     Ruduz boss;
     boss.hurt_timer = 10;
     boss.update(50);
@@ -168,7 +168,7 @@ TEST(Ruduz, a_long_frame_ends_the_hurt_time_without_touching_the_countdown) {
     EXPECT_EQ(boss.hurt_timer, -40);
 }
 
-TEST(RuduzDraw, face_is_assembled_from_its_parts) {
+TEST(RuduzDraw, FaceIsAssembledFromItsParts) {
     SdlSession session;
     TempContent content;
     write_face_fixtures(content);
@@ -199,7 +199,7 @@ TEST(RuduzDraw, face_is_assembled_from_its_parts) {
     EXPECT_EQ(at(43, 169), kFace);
 }
 
-TEST(RuduzDraw, parts_are_placed_by_truncating_after_the_offset) {
+TEST(RuduzDraw, PartsArePlacedByTruncatingAfterTheOffset) {
     SdlSession session;
     TempContent content;
     write_face_fixtures(content);
@@ -230,7 +230,7 @@ TEST(RuduzDraw, parts_are_placed_by_truncating_after_the_offset) {
     EXPECT_EQ(at(30, 115), kEyes);
 }
 
-TEST(RuduzDraw, eyebrows_follow_the_hurt_time_and_the_mouth_the_attack_state) {
+TEST(RuduzDraw, EyebrowsFollowTheHurtTimeAndTheMouthTheAttackState) {
     SdlSession session;
     TempContent content;
     write_face_fixtures(content);
@@ -261,7 +261,7 @@ TEST(RuduzDraw, eyebrows_follow_the_hurt_time_and_the_mouth_the_attack_state) {
     }
 }
 
-TEST(RuduzDraw, a_hit_just_before_an_attack_holds_the_closed_mouth) {
+TEST(RuduzDraw, AHitJustBeforeAnAttackHoldsTheClosedMouth) {
     SdlSession session;
     TempContent content;
     write_face_fixtures(content);
@@ -319,7 +319,7 @@ std::vector<int> full_width_expectation(int filled) {
 
 }  // namespace
 
-TEST(BarDraw, boss_gauge_cells_for_empty_half_and_full) {
+TEST(BarDraw, BossGaugeCellsForEmptyHalfAndFull) {
     SdlSession session;
     TempContent content;
     write_bar_fixture(content);
@@ -350,7 +350,7 @@ TEST(BarDraw, boss_gauge_cells_for_empty_half_and_full) {
     EXPECT_EQ(full.back(), 8);
 }
 
-TEST(BarDraw, small_bar_ends_and_rounding_down) {
+TEST(BarDraw, SmallBarEndsAndRoundingDown) {
     SdlSession session;
     TempContent content;
     write_bar_fixture(content);
@@ -373,7 +373,7 @@ TEST(BarDraw, small_bar_ends_and_rounding_down) {
     }
 }
 
-TEST(BarDraw, draws_nothing_outside_its_cells) {
+TEST(BarDraw, DrawsNothingOutsideItsCells) {
     SdlSession session;
     TempContent content;
     write_bar_fixture(content);

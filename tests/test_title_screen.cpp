@@ -5,6 +5,7 @@
 #include "engine/audio.h"
 #include "engine/input.h"
 #include "game/config.h"
+#include "game/maze_screen.h"
 #include "game/title_screen.h"
 #include "tests/support.h"
 
@@ -30,7 +31,7 @@ TEST(GameConfiguration, AWindowedTarvickOf512By480) {
     EXPECT_EQ(state.clock, 540000);
 }
 
-TEST(TitleScreenTest, EndsOnANewPressOnly) {
+TEST(TitleScreen, EndsOnANewPressOnly) {
     SdlSession sdl{SDL_INIT_AUDIO};
     Audio audio{Audio::Config{}};
     TitleScreen title;
@@ -47,7 +48,7 @@ TEST(TitleScreenTest, EndsOnANewPressOnly) {
     }
 }
 
-TEST(TitleScreenTest, KeysWithoutABindingDoNothing) {
+TEST(TitleScreen, KeysWithoutABindingDoNothing) {
     SdlSession sdl;
     Audio audio{Audio::Config{}};
     TitleScreen title;
@@ -61,15 +62,23 @@ TEST(TitleScreenTest, KeysWithoutABindingDoNothing) {
     EXPECT_FALSE(title.update(input, audio, 16));
 }
 
-TEST(TitleScreenTest, EachRunStartsWithAFreshSeed) {
+TEST(TitleScreen, EachRunStartsWithAFreshSeed) {
     TitleScreen title;
     std::unique_ptr<Screen> a(title.next_screen());
     std::unique_ptr<Screen> b(title.next_screen());
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
+    auto* first = dynamic_cast<MazeScreen*>(a.get());
+    auto* second = dynamic_cast<MazeScreen*>(b.get());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    // Two seeds from the system's source are equal once in 2^32 runs.
+    EXPECT_NE(first->state.seed, second->state.seed);
+    for (const MazeScreen* run : {first, second}) {
+        EXPECT_EQ(run->state.workers, 1);
+        EXPECT_EQ(run->state.clock, 540000);
+    }
 }
 
-TEST(TitleScreenTest, DrawsThePictureAndCentresThePrompt) {
+TEST(TitleScreen, DrawsThePictureAndCentresThePrompt) {
     SdlSession sdl;
     TempContent content;
     write_png(content.path("title.png"), 2, 2, [](int, int) { return 0x204060FFu; });

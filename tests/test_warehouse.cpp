@@ -845,7 +845,7 @@ bool close_colour(std::uint32_t a, std::uint32_t b) {
     return true;
 }
 
-class WarehouseDraw : public testing::Test {
+class WarehouseDrawTest : public testing::Test {
 protected:
     void SetUp() override {
         testing_support::write_png(content.path("maze_tiles.png"), 128, 64, [](int x, int y) {
@@ -880,7 +880,7 @@ protected:
 
 }  // namespace
 
-TEST_F(WarehouseDraw, FogOfWarByPixels) {
+TEST_F(WarehouseDrawTest, FogOfWarByPixels) {
     Warehouse w(3);
     // Tile (1, 2) in sight, (2, 2) seen before, (3, 2) never seen; camera at map pixel (16, 32).
     w.cells[at(1, 2)].sprite = 5;
@@ -896,7 +896,7 @@ TEST_F(WarehouseDraw, FogOfWarByPixels) {
     expect_block(3, 3, kBackground, true);
 }
 
-TEST_F(WarehouseDraw, RevealAllDrawsEveryTileAndDarkensWhatIsOutOfSight) {
+TEST_F(WarehouseDrawTest, RevealAllDrawsEveryTileAndDarkensWhatIsOutOfSight) {
     Warehouse w(3);
     w.cells[at(0, 0)].sprite = 9;
     w.set_visible(0, 0, true);
@@ -909,7 +909,7 @@ TEST_F(WarehouseDraw, RevealAllDrawsEveryTileAndDarkensWhatIsOutOfSight) {
     expect_block(2, 3, darkened(sprite_colour(w.cells[at(2, 3)].sprite)), false);
 }
 
-TEST_F(WarehouseDraw, NegativeCameraShowsTheEmptyOutsideAndTheMapEdge) {
+TEST_F(WarehouseDrawTest, NegativeCameraShowsTheEmptyOutsideAndTheMapEdge) {
     Warehouse w(3);
     for (auto& cell : w.cells) {
         cell.seen = true;
@@ -923,7 +923,7 @@ TEST_F(WarehouseDraw, NegativeCameraShowsTheEmptyOutsideAndTheMapEdge) {
     expect_block(3, 2, sprite_colour(w.get_cell(1, 1).sprite), true);
 }
 
-TEST_F(WarehouseDraw, UnexploredMapDrawsNothing) {
+TEST_F(WarehouseDrawTest, UnexploredMapDrawsNothing) {
     const Warehouse w(3);
     w.draw(*graphics, 0, 0, false);
     for (int by = 0; by < 4; ++by) {

@@ -39,9 +39,9 @@ GameState won_state() {
 
 // SDL, a content folder with the rocket's sample, and a mixer on the dummy driver that
 // records what it plays.
-class Epilogue : public ::testing::Test {
+class EpilogueTest : public ::testing::Test {
 protected:
-    Epilogue() {
+    EpilogueTest() {
         write_wav(content.path("rocket.wav"), 64);
         audio.on_sample = [this](const std::string& name) { samples.push_back(name); };
     }
@@ -63,7 +63,7 @@ protected:
 
 }  // namespace
 
-TEST(WinScreenText, five_texts_exactly_as_written) {
+TEST(WinScreenText, FiveTextsExactlyAsWritten) {
     const std::vector<std::string> expected = {
         "After a long legal battle, the workers\n"
         "were able to negotiate with RERE on\n"
@@ -87,7 +87,7 @@ TEST(WinScreenText, five_texts_exactly_as_written) {
     EXPECT_EQ(WinScreen::kStoryText, expected);
 }
 
-TEST(WinScreenText, lengths_and_lines) {
+TEST(WinScreenText, LengthsAndLines) {
     struct Case {
         std::size_t length;
         std::vector<std::size_t> line_lengths;
@@ -120,7 +120,7 @@ TEST(WinScreenText, lengths_and_lines) {
     EXPECT_EQ(text.find_first_not_of(" \n", after), after + 81);
 }
 
-TEST_F(Epilogue, texts_in_order_each_read_and_dismissed_then_the_title) {
+TEST_F(EpilogueTest, TextsInOrderEachReadAndDismissedThenTheTitle) {
     WinScreen screen(won_state());
     EXPECT_EQ(screen.time, 0);
     EXPECT_EQ(screen.story_index, 0u);
@@ -158,7 +158,7 @@ TEST_F(Epilogue, texts_in_order_each_read_and_dismissed_then_the_title) {
     EXPECT_EQ(screen.state.clock, 700000);
 }
 
-TEST_F(Epilogue, the_rocket_sounds_when_the_fourth_text_is_set_not_when_it_ends) {
+TEST_F(EpilogueTest, TheRocketSoundsWhenTheFourthTextIsSetNotWhenItEnds) {
     WinScreen screen(won_state());
     for (std::size_t text = 0; text < 3; ++text) {
         ASSERT_TRUE(frame(screen, 16));        // set
@@ -176,7 +176,7 @@ TEST_F(Epilogue, the_rocket_sounds_when_the_fourth_text_is_set_not_when_it_ends)
     EXPECT_EQ(samples.size(), 1u);
 }
 
-TEST_F(Epilogue, texts_type_at_the_dialogs_pace_and_a_held_button_skips_nothing) {
+TEST_F(EpilogueTest, TextsTypeAtTheDialogsPaceAndAHeldButtonSkipsNothing) {
     WinScreen screen(won_state());
     input.press(Button::A);  // still down from the boss screen
     input.pressed.clear();
@@ -192,7 +192,7 @@ TEST_F(Epilogue, texts_type_at_the_dialogs_pace_and_a_held_button_skips_nothing)
     EXPECT_EQ(screen.time, 301 * 16);
 }
 
-TEST_F(Epilogue, a_press_while_typing_shows_the_whole_text) {
+TEST_F(EpilogueTest, APressWhileTypingShowsTheWholeText) {
     WinScreen screen(won_state());
     ASSERT_TRUE(frame(screen, 16));
     for (int n = 0; n < 5; ++n) {
@@ -225,7 +225,7 @@ void write_fixtures(const TempContent& content) {
 
 }  // namespace
 
-TEST_F(Epilogue, flame_flickers_through_three_cells_of_120_ms) {
+TEST_F(EpilogueTest, FlameFlickersThroughThreeCellsOf120Ms) {
     write_fixtures(content);
     auto graphics = make_graphics(512, 480);
     WinScreen screen(won_state());
@@ -255,7 +255,7 @@ TEST_F(Epilogue, flame_flickers_through_three_cells_of_120_ms) {
     }
 }
 
-TEST_F(Epilogue, the_flame_follows_the_time_of_the_updates) {
+TEST_F(EpilogueTest, TheFlameFollowsTheTimeOfTheUpdates) {
     write_fixtures(content);
     auto graphics = make_graphics(512, 480);
     WinScreen screen(won_state());
@@ -267,7 +267,7 @@ TEST_F(Epilogue, the_flame_follows_the_time_of_the_updates) {
     EXPECT_EQ(pixel(read_pixels(*graphics), 512, 70, 210), kFlames[1]);
 }
 
-TEST_F(Epilogue, text_is_typed_without_a_frame) {
+TEST_F(EpilogueTest, TextIsTypedWithoutAFrame) {
     write_fixtures(content);
     auto graphics = make_graphics(512, 480);
     WinScreen screen(won_state());

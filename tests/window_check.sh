@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Starts the real program in a virtual X display from an unrelated folder, checks its window,
-# presses keys, toggles full screen, starts a run, reads through the warehouse's four intro texts
-# into play, closes the window and expects a clean exit.
+# Starts the real program in a virtual X display from an unrelated folder, checks its window and
+# its icon, presses keys, toggles full screen, starts a run, reads through the warehouse's four
+# intro texts into play, closes the window and expects a clean exit.
 set -euo pipefail
 # The program is started through the path given, which may be a link to it.
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -35,6 +35,9 @@ fail() { echo "FAIL: $*"; cat "$work/stderr.txt"; exit 1; }
 wid=$(timeout 20 xdotool search --sync --name '^Tarvick$' | head -1) || fail "no window named Tarvick"
 geometry() { xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p'; }
 [ "$(geometry)" = "512x480" ] || fail "window is $(geometry), not 512x480"
+# The window carries the game's own icon, 64 by 64 pixels, from content/.
+icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON | sed -n 's/^_NET_WM_ICON = \([0-9]*\), \([0-9]*\),.*/\1x\2/p')
+[ "$icon" = "64x64" ] || fail "the window has no 64x64 icon (${icon:-none})"
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
 
 # Full screen and back: the configured size comes back.

@@ -49,7 +49,8 @@ Input holding(std::initializer_list<Input::Button> held, bool press_a = false) {
     return input;
 }
 
-// Runs frames of 16 ms until done() or the frame limit.
+// Runs exactly `frames` frames of 16 ms, whatever update returns: a finished screen is not
+// replaced or stopped, it just goes on.
 void run(Screen& screen, Audio& audio, int frames, const std::function<Input(int)>& input) {
     for (int i = 0; i < frames; ++i) {
         screen.update(input(i), audio, 16);

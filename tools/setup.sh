@@ -32,7 +32,7 @@ packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-
 if [ "$mode" != run ]; then
   # The tests and benchmarks; a real window under a virtual X display; the .deb package, whose
   # dependencies dpkg-shlibdeps (dpkg-dev) derives with the help of `file`.
-  packages="$packages libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox imagemagick"
+  packages="$packages libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox imagemagick"
   packages="$packages file dpkg-dev"
 fi
 
