@@ -12,6 +12,8 @@
 #ifdef _WIN32
 #include <wincrypt.h>
 #include <windows.h>
+#elif defined(__EMSCRIPTEN__)
+#include <unistd.h>
 #else
 #include <sys/random.h>
 #include <cerrno>
@@ -52,6 +54,28 @@ public:
 
 private:
     unsigned long long handle = 0;
+};
+
+#elif defined(__EMSCRIPTEN__)
+
+// The browser build has no getrandom; getentropy (the browser's crypto source) serves at most
+// 256 bytes a call. Like getrandom it needs no context.
+class SystemSource final : public RandomSource {
+public:
+    bool acquire() override { return true; }
+    bool generate(void* buffer, std::size_t length) override {
+        auto* out = static_cast<unsigned char*>(buffer);
+        while (length > 0) {
+            const std::size_t part = length < 256 ? length : 256;
+            if (getentropy(out, part) != 0) {
+                return false;
+            }
+            out += part;
+            length -= part;
+        }
+        return true;
+    }
+    bool release() override { return true; }
 };
 
 #else

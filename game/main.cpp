@@ -1,5 +1,15 @@
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/util.h"
+#else
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -12,10 +22,110 @@
 #else
 #include <unistd.h>
 #endif
+#endif
 
 #include "engine/game.h"
 #include "game/config.h"
 #include "game/title_screen.h"
+
+#ifdef __EMSCRIPTEN__
+
+// In a browser the frame loop cannot block: the page calls one frame per animation frame.
+namespace {
+
+// For tests only: a source whose bytes repeat one number, so that every seed the game draws (the
+// run's and the warehouse's) is that number.
+class FixedSource final : public Util::RandomSource {
+public:
+    explicit FixedSource(std::uint32_t seed) : seed(seed) {}
+    bool acquire() override { return true; }
+    bool generate(void* buffer, std::size_t length) override {
+        auto* out = static_cast<unsigned char*>(buffer);
+        for (std::size_t i = 0; i < length; ++i) {
+            out[i] = static_cast<unsigned char>(seed >> (8 * (i % 4)));
+        }
+        return true;
+    }
+    bool release() override { return true; }
+
+private:
+    std::uint32_t seed;
+};
+
+struct WebRun {
+    WebRun() : game(kConfig) {}
+    Game game;
+    // With a fixed frame time (tests) frames run only when the page asks, each this long.
+    std::uint32_t frame_ms = 0;
+    std::uint32_t clock = 0;
+};
+
+WebRun* run = nullptr;
+FixedSource* fixed_source = nullptr;
+
+void finish() {
+    emscripten_cancel_main_loop();
+    delete run;
+    run = nullptr;
+}
+
+void browser_frame() {
+    if (run && run->frame_ms == 0 && !run->game.step(SDL_GetTicks())) {
+        finish();
+    }
+}
+
+// The value of "--name=N" among the arguments, if there.
+bool number_argument(int argc, char* argv[], const char* name, std::uint32_t* value) {
+    const std::size_t length = std::strlen(name);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == '=') {
+            const char* digits = argv[i] + length + 1;
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long parsed = std::strtoul(digits, &end, 10);
+            if (end != digits && *end == '\0' && errno == 0 && parsed <= 0xFFFFFFFFul) {
+                *value = static_cast<std::uint32_t>(parsed);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// For tests only: runs count frames of the fixed frame time; returns how many ran.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_frames(int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!run || run->frame_ms == 0) {
+            return i;
+        }
+        run->clock += run->frame_ms;
+        if (!run->game.step(run->clock)) {
+            finish();
+            return i + 1;
+        }
+    }
+    return count;
+}
+
+// The page passes "--seed=N" and "--frame-ms=N" only for tests, from its address.
+int main(int argc, char* argv[]) {
+    std::uint32_t seed = 0;
+    if (number_argument(argc, argv, "--seed", &seed)) {
+        fixed_source = new FixedSource(seed);
+        Util::set_random_source(fixed_source);
+    }
+    run = new WebRun();
+    number_argument(argc, argv, "--frame-ms", &run->frame_ms);
+    run->game.start(new TitleScreen());
+    run->clock = SDL_GetTicks();
+    emscripten_set_main_loop(browser_frame, 0, 1);
+    return 0;
+}
+
+#else
 
 namespace {
 
@@ -74,3 +184,5 @@ int main(int, char*[]) {
     }
     return 0;
 }
+
+#endif

@@ -12,3 +12,8 @@ target_link_libraries(screenshots PRIVATE game)
 file(GLOB AUTOPLAY_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/autoplay*.cpp)
 add_executable(autoplay_report ${CMAKE_CURRENT_LIST_DIR}/autoplay_report.cpp ${AUTOPLAY_SOURCES})
 target_link_libraries(autoplay_report PRIVATE game)
+
+# Plays a script of keys and frames with fixed seeds and writes frames: the browser tests'
+# reference pictures.
+add_executable(frame_script ${CMAKE_CURRENT_LIST_DIR}/frame_script.cpp)
+target_link_libraries(frame_script PRIVATE game)

@@ -4,11 +4,18 @@
 #   tools/setup.sh run    build and start the game (needs a graphical session)
 #   tools/setup.sh test   build and run the whole test suite, the package check included
 #   tools/setup.sh asan   build and run the suite under AddressSanitizer + UBSan
+#   tools/setup.sh web [serve|build|test]
+#                         build the game for the browser, then serve it, only build, or run the
+#                         browser tests (see tools/web.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The browser build has its own script, which checks its words before installing anything.
+if [ "${1:-}" = web ]; then
+  exec bash tools/web.sh "${@:2}"
+fi
 
 usage() {
-  echo "usage: $0 run|test|asan" >&2
+  echo "usage: $0 run|test|asan|web [serve|build|test]" >&2
   exit 2
 }
 [ $# -le 1 ] || usage

@@ -1,0 +1,157 @@
+// The cost of one frame in the same screen states as bench_frames' heaviest (the warehouse with
+// every tile seen, the negotiation with 300 coins), built both for the desktop and for the
+// browser so that the two builds can be compared on one machine. Not a test: it asserts nothing.
+//   desktop, from the build folder:  bench/web_frames
+//   browser:                         bench/run_web_frames.sh (runs both and prints the ratio)
+// Each frame is Game::step (events, update, clear, draw, present) followed by glFinish in the
+// browser, so that the WebGL drawing the frame asked for is done inside the measured time. The
+// clock advances 16 ms a frame. Prints "state frames median_ms mean_ms" per state.
+#include <SDL.h>
+
+#ifdef __EMSCRIPTEN__
+#include <GLES2/gl2.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "engine/game.h"
+#include "engine/util.h"
+#include "game/boss_screen.h"
+#include "game/config.h"
+#include "game/maze_screen.h"
+#include "game/title_screen.h"
+
+namespace {
+
+constexpr std::uint32_t kFrameMs = 16;
+constexpr int kFrames = 300;
+
+// The same fixed bytes as bench_frames, so the same warehouse.
+class FixedSource final : public Util::RandomSource {
+public:
+    bool acquire() override { return true; }
+    bool generate(void* buffer, std::size_t length) override {
+        auto* bytes = static_cast<unsigned char*>(buffer);
+        for (std::size_t i = 0; i < length; ++i) {
+            bytes[i] = static_cast<unsigned char>(0x5A + 17 * i);
+        }
+        return true;
+    }
+    bool release() override { return true; }
+};
+
+std::uint32_t clock_ms = 0;
+
+void step(Game& game) {
+    clock_ms += kFrameMs;
+    game.step(clock_ms);
+}
+
+void warehouse(Game& game) {
+    GameState state;
+    state.seed = 1;
+    auto* maze = new MazeScreen(state);
+    game.set_screen(maze);
+    step(game);
+    for (int r = 0; r < Warehouse::kRows; ++r) {
+        for (int c = 0; c < Warehouse::kColumns; ++c) {
+            maze->warehouse.set_visible(c, r, true);
+        }
+    }
+    step(game);
+    std::vector<std::pair<int, int>> in_sight;
+    for (int r = 0; r < Warehouse::kRows; ++r) {
+        for (int c = 0; c < Warehouse::kColumns; ++c) {
+            const Warehouse::Cell cell = maze->warehouse.get_cell(c, r);
+            if (cell.visible && cell.tile == Warehouse::Tile::Floor) {
+                in_sight.emplace_back(c, r);
+            }
+        }
+    }
+    std::size_t next = 0;
+    auto place = [&](MazeChar& character) {
+        if (!in_sight.empty()) {
+            character.set_tile_position(in_sight[(next++ * 7) % in_sight.size()]);
+        }
+    };
+    for (Worker& worker : maze->worker_list) {
+        place(worker);
+    }
+    for (Buster& buster : maze->buster_list) {
+        place(buster);
+    }
+    std::size_t longest = 0;
+    for (std::size_t i = 1; i < MazeScreen::kIntroText.size(); ++i) {
+        if (MazeScreen::kIntroText[i].size() > MazeScreen::kIntroText[longest].size()) {
+            longest = i;
+        }
+    }
+    maze->dialog.set_message(MazeScreen::kIntroText[longest]);
+    maze->dialog.shown = maze->dialog.message.size();
+    maze->intro_index = longest + 1;
+    step(game);
+}
+
+void negotiation(Game& game) {
+    GameState state;
+    state.seed = 1;
+    auto* fight = new BossScreen(state);
+    game.set_screen(fight);
+    fight->intro_line = BossScreen::kIntroText.size();
+    fight->boss.wave_timer = 1 << 30;
+    fight->progress = -1e9;
+    for (int i = 0; i < 300; ++i) {
+        BossScreen::Bullet coin;
+        coin.x = 16 + 24 * (i % 20);
+        coin.y = 40 + 24 * (i / 20);
+        coin.kind = i % 4;
+        coin.age = (37 * i) % 400;
+        fight->bullets.push_back(coin);
+    }
+    step(game);
+}
+
+void measure(Game& game, const char* name, void (*setup)(Game&)) {
+    setup(game);
+    std::vector<double> times;
+    const double tick_ms = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    for (int i = 0; i < kFrames; ++i) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        step(game);
+#ifdef __EMSCRIPTEN__
+        glFinish();
+#endif
+        times.push_back(static_cast<double>(SDL_GetPerformanceCounter() - start) * tick_ms);
+    }
+    double sum = 0;
+    for (double t : times) {
+        sum += t;
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%s %d %.3f %.3f\n", name, kFrames, times[times.size() / 2],
+                sum / static_cast<double>(times.size()));
+}
+
+}  // namespace
+
+int main(int, char*[]) {
+    FixedSource source;
+    Util::set_random_source(&source);
+    {
+        Game::Config config = kConfig;
+        config.vsync = false;
+        Game game(config);
+        game.start(new TitleScreen());
+        clock_ms = SDL_GetTicks();
+        measure(game, "warehouse", warehouse);
+        measure(game, "negotiation", negotiation);
+    }
+    Util::set_random_source(nullptr);
+    std::printf("done\n");
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The browser build: installs what is missing, builds the SDL family for the web (cached outside
+# the work tree), the content with a desktop build, then the game as WebAssembly, and writes the
+# site to build-web/site/ and build-web/tarvick-web.zip. Called as `tools/setup.sh web [WORD]`:
+#   serve   (default) build, then serve the site on 127.0.0.1 and print its address
+#   build   only build
+#   test    build, then run the browser tests in headless Chromium
+set -euo pipefail
+cd "$(dirname "$0")/.."
+usage() {
+  echo "usage: tools/setup.sh web [serve|build|test]" >&2
+  exit 2
+}
+[ $# -le 1 ] || usage
+mode=${1:-serve}
+case "$mode" in
+  serve | build | test) ;;
+  *) usage ;;
+esac
+
+packages="cmake g++ make pkg-config xz-utils libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev emscripten"
+if [ "$mode" = test ]; then
+  packages="$packages chromium"
+  command -v npm >/dev/null 2>&1 || packages="$packages npm"
+fi
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+fi
+
+# Emscripten's JavaScript tools look for their modules (acorn) among Debian's; harmless when
+# node is Debian's own.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+out=$PWD/build-web
+
+# The content generator runs on this machine: a small desktop build makes content/ (and, for
+# the tests, the reference pictures' player).
+desktop_targets="content"
+[ "$mode" = test ] && desktop_targets="content frame_script"
+cmake -S . -B "$out/desktop" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVICK_TESTS=OFF \
+  -DTARVICK_BENCHMARKS=OFF >/dev/null
+cmake --build "$out/desktop" -j2 --target $desktop_targets
+
+sdl=$(bash web/build_sdl.sh)
+emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DTARVICK_TESTS=OFF \
+  -DTARVICK_BENCHMARKS=OFF -DTARVICK_WEB_SDL="$sdl" -DTARVICK_WEB_CONTENT="$out/desktop/content" \
+  -DTARVICK_WEB_SITE="$out/site" >/dev/null
+cmake --build "$out/wasm" -j2
+echo "The site is in build-web/site/, packed for a game host in build-web/tarvick-web.zip"
+
+case "$mode" in
+  serve)
+    exec node web/serve.mjs "$out/site" "${TARVICK_WEB_PORT:-8000}"
+    ;;
+  test)
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+    node tests/web/browser_test.mjs --site "$out/site" --desktop "$out/desktop"
+    ;;
+esac

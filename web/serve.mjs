@@ -1,0 +1,66 @@
+// A small static file server for the site, on 127.0.0.1 only.
+//   node web/serve.mjs SITE_DIR [PORT]     (PORT 0 or none: a free port)
+// The browser tests use serve() from here too.
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+  '.zip': 'application/zip',
+};
+
+// Serves root on 127.0.0.1; resolves to { server, url } once listening. Paths in `hidden` (a
+// set the caller may change later; tests use it) are answered as missing.
+export function serve(root, port = 0, hidden = new Set()) {
+  const base = resolve(root);
+  const server = createServer(async (request, response) => {
+    try {
+      let path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+      if (path.endsWith('/')) {
+        path += 'index.html';
+      }
+      const file = normalize(join(base, path));
+      if (!file.startsWith(base + sep) || request.method !== 'GET' || hidden.has(path)) {
+        throw new Error('refused');
+      }
+      const body = await readFile(file);
+      response.writeHead(200, {
+        'Content-Type': types[extname(file)] || 'application/octet-stream',
+        'Content-Length': body.length,
+        'Cache-Control': 'no-cache',
+      });
+      response.end(body);
+    } catch {
+      response.writeHead(404, { 'Content-Type': 'text/plain' });
+      response.end('not found\n');
+    }
+  });
+  return new Promise((resolvePromise, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => {
+      resolvePromise({ server, url: `http://127.0.0.1:${server.address().port}/` });
+    });
+  });
+}
+
+if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const root = process.argv[2] || '.';
+  const port = Number(process.argv[3] || 0);
+  let served;
+  try {
+    served = await serve(root, port);
+  } catch (error) {
+    if (error.code !== 'EADDRINUSE' || port === 0) {
+      throw error;
+    }
+    served = await serve(root, 0);
+  }
+  const { url } = served;
+  console.log(`Tarvick is served at ${url} (Ctrl+C stops the server)`);
+}

@@ -1,0 +1,64 @@
+# The browser build's program and its static site: our page, the program's .js and .wasm, the
+# content packed into a .data file, the icon, and a zip of it all for a game host.
+set(TARVICK_WEB_CONTENT "" CACHE PATH "The content/ folder a desktop build generated")
+if(NOT EXISTS "${TARVICK_WEB_CONTENT}/text.png")
+  message(FATAL_ERROR "Set TARVICK_WEB_CONTENT to a desktop build's generated content/ folder")
+endif()
+
+# The pictures and sounds the game loads; the icons go to the page instead.
+file(GLOB web_content CONFIGURE_DEPENDS ${TARVICK_WEB_CONTENT}/*)
+list(FILTER web_content EXCLUDE REGEX "/icon-[^/]*$")
+set(web_packed ${PROJECT_BINARY_DIR}/packed)
+add_custom_command(
+  OUTPUT ${web_packed}/stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${web_packed}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${web_packed}/content
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_content} ${web_packed}/content
+  COMMAND ${CMAKE_COMMAND} -E touch ${web_packed}/stamp
+  DEPENDS ${web_content}
+  COMMENT "Gathering the content to pack"
+  VERBATIM)
+add_custom_target(web_content DEPENDS ${web_packed}/stamp)
+add_dependencies(tarvick web_content)
+
+target_link_options(tarvick PRIVATE
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  # SDL's audio resumes the browser's audio context on the first key press or click.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/library_funcs.txt"
+  "SHELL:--preload-file ${web_packed}/content@content")
+set_target_properties(tarvick PROPERTIES SUFFIX .js LINK_DEPENDS ${web_packed}/stamp)
+
+set(TARVICK_WEB_SITE ${PROJECT_BINARY_DIR}/site CACHE PATH "Where the site is written")
+set(web_site ${TARVICK_WEB_SITE})
+get_filename_component(web_zip ${web_site}/../tarvick-web.zip ABSOLUTE)
+set(web_files index.html tarvick.js tarvick.wasm tarvick.data icon.png)
+add_custom_target(site ALL
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${web_site}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${web_site}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html
+          ${PROJECT_BINARY_DIR}/tarvick.js ${PROJECT_BINARY_DIR}/tarvick.wasm
+          ${PROJECT_BINARY_DIR}/tarvick.data ${web_site}
+  COMMAND ${CMAKE_COMMAND} -E copy ${TARVICK_WEB_CONTENT}/icon-64.png ${web_site}/icon.png
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${web_zip}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${web_site}
+          ${CMAKE_COMMAND} -E tar cf ${web_zip} --format=zip ${web_files}
+  DEPENDS tarvick ${PROJECT_SOURCE_DIR}/web/index.html
+  COMMENT "Writing the site to ${web_site} and ${web_zip}"
+  VERBATIM)
+
+# The frame benchmark for the browser (bench/run_web_frames.sh), built only when asked for.
+add_executable(web_frames EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/web_frames.cpp)
+target_link_libraries(web_frames PRIVATE game)
+add_dependencies(web_frames web_content)
+target_link_options(web_frames PRIVATE
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/library_funcs.txt"
+  "SHELL:--preload-file ${web_packed}/content@content")
+set_target_properties(web_frames PROPERTIES SUFFIX .js LINK_DEPENDS ${web_packed}/stamp
+                      RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+add_custom_command(TARGET web_frames POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/bench/web_frames.html
+          ${PROJECT_BINARY_DIR}/bench/index.html
+  VERBATIM)
