@@ -27,10 +27,6 @@ constexpr int kStep[] = {-kColumns, 1, kColumns, -1};
 constexpr Direction kTowards[] = {Direction::North, Direction::East, Direction::South,
                                   Direction::West};
 
-int tile_of(double pixel) {
-    return static_cast<int>(std::floor(pixel / Warehouse::kTileSize));
-}
-
 bool inside(int c, int r) {
     return c >= 0 && c < kColumns && r >= 0 && r < kRows;
 }
@@ -129,8 +125,8 @@ void WarehouseBot::update_danger(const MazeScreen& maze) {
     bool changed = false;
     for (std::size_t k = 0; k < maze.buster_list.size(); ++k) {
         const Buster& buster = maze.buster_list[k];
-        const int c = tile_of(buster.x);
-        const int r = tile_of(buster.y);
+        const int c = Warehouse::tile_index(buster.x);
+        const int r = Warehouse::tile_index(buster.y);
         const int tile = inside(c, r) ? index_of(c, r) : -1;
         const bool stuck = k < buster_still.size() && buster_still[k] > 20;
         const int chasing = maze.warehouse.box_visible(buster.collision_box()) && !stuck ? 1 : 0;
@@ -299,7 +295,7 @@ void WarehouseBot::play(const MazeScreen& maze, Harness& keys, std::mt19937& rng
     const int play_ms = static_cast<int>(std::min<std::uint64_t>(
         screen_frames * options.frame_ms, static_cast<std::uint64_t>(INT_MAX)));
     const MazePlayer& player = maze.player;
-    const Tile here{tile_of(player.x), tile_of(player.y)};
+    const Tile here{Warehouse::tile_index(player.x), Warehouse::tile_index(player.y)};
 
     // Blocked for a while (a misjudged corner): walk somewhere else for a moment.
     const bool moved = player.x != last_x || player.y != last_y;
@@ -454,8 +450,8 @@ void WarehouseBot::play(const MazeScreen& maze, Harness& keys, std::mt19937& rng
         if (worker.joined || !maze.warehouse.box_visible(worker.collision_box())) {
             continue;
         }
-        const int c = tile_of(worker.x);
-        const int r = tile_of(worker.y);
+        const int c = Warehouse::tile_index(worker.x);
+        const int r = Warehouse::tile_index(worker.y);
         if (inside(c, r)) {
             const int i = index_of(c, r);
             wanted[static_cast<std::size_t>(i)] = 1;
@@ -479,8 +475,8 @@ void WarehouseBot::play(const MazeScreen& maze, Harness& keys, std::mt19937& rng
     }
     if (wanted_count > 0) {
         for (const Worker& worker : maze.worker_list) {
-            const int c = tile_of(worker.x);
-            const int r = tile_of(worker.y);
+            const int c = Warehouse::tile_index(worker.x);
+            const int r = Warehouse::tile_index(worker.y);
             if (inside(c, r)) {
                 wanted[static_cast<std::size_t>(index_of(c, r))] = 0;
             }
