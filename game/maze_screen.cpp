@@ -9,7 +9,6 @@
 #include "game/puzzle_screen.h"
 #include "game/status_line.h"
 
-
 const std::vector<std::string> MazeScreen::kIntroText = {
     "Just another day at work in the RERE\nfactory warehouse.  Normally I'm a\ndelivery "
     "driver, but I decided to come\nto the warehouse today.",

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/rect.h"
 #include "engine/graphics.h"
+#include "engine/rect.h"
 #include "engine/sprite.h"
 #include "engine/spritemap.h"
 

@@ -40,7 +40,9 @@ SdlSession::SdlSession(Uint32 flags) {
     }
 }
 
-SdlSession::~SdlSession() { SDL_Quit(); }
+SdlSession::~SdlSession() {
+    SDL_Quit();
+}
 
 Graphics::Config windowed_config(int width, int height) {
     Graphics::Config config;
@@ -100,7 +102,9 @@ TempContent::~TempContent() {
     }
 }
 
-std::string TempContent::path(const std::string& file) const { return dir + "/content/" + file; }
+std::string TempContent::path(const std::string& file) const {
+    return dir + "/content/" + file;
+}
 
 void write_png(const std::string& path, int width, int height,
                const std::function<std::uint32_t(int, int)>& colour) {
@@ -126,7 +130,8 @@ void write_png(const std::string& path, int width, int height,
 void write_wav(const std::string& path, int frames) {
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.put(static_cast<char>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            out.put(static_cast<char>(v >> (8 * i)));
     };
     auto u16 = [&](std::uint16_t v) {
         out.put(static_cast<char>(v));
@@ -168,7 +173,9 @@ CaptureStderr::CaptureStderr() {
     close(fd);
 }
 
-CaptureStderr::~CaptureStderr() { text(); }
+CaptureStderr::~CaptureStderr() {
+    text();
+}
 
 std::string CaptureStderr::text() {
     if (!done) {

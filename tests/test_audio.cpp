@@ -52,7 +52,8 @@ TEST_F(AudioTest, MissingSampleIsReportedOnceWithItsFullPath) {
     CaptureStderr err;
     audio->play_sample("gone.wav");
     audio->play_sample("gone.wav");
-    EXPECT_EQ(err.text(), "Couldn't load sample content/gone.wav: Couldn't open content/gone.wav\n");
+    EXPECT_EQ(err.text(),
+              "Couldn't load sample content/gone.wav: Couldn't open content/gone.wav\n");
     EXPECT_EQ(audio->samples.count("content/gone.wav"), 1u);
 }
 

@@ -69,9 +69,8 @@ TEST(DialogTyping, HeldButtonDoesNotAdvance) {
 TEST(DialogDrawing, FrameAtTheTopAndTextFromEightyFortyEight) {
     SdlSession sdl;
     TempContent content;
-    write_png(content.path("text.png"), 128, 96, [](int x, int y) {
-        return x < 8 && y < 16 ? 0x000080FFu : 0xFFFFFFFFu;
-    });
+    write_png(content.path("text.png"), 128, 96,
+              [](int x, int y) { return x < 8 && y < 16 ? 0x000080FFu : 0xFFFFFFFFu; });
     write_png(content.path("box.png"), 24, 24, [](int x, int y) {
         return x >= 8 && x < 16 && y >= 8 && y < 16 ? 0x404040FFu : 0xC00000FFu;
     });

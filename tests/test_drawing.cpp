@@ -40,7 +40,9 @@ protected:
     std::vector<std::uint32_t> frame() { return read_pixels(*g); }
 };
 
-int glyph_cell(char c) { return (c - 32) / 16 * 16 + c % 16; }
+int glyph_cell(char c) {
+    return (c - 32) / 16 * 16 + c % 16;
+}
 
 }  // namespace
 
@@ -126,9 +128,9 @@ TEST_F(DrawingTest, BoxDrawsCornersEdgesAndCentre) {
         int x, y, cell;
     };
     const Case cases[] = {
-        {4, 4, 0},  {5, 5, 0},  {12, 4, 2},  {13, 5, 2},  {4, 10, 6}, {12, 10, 8},
-        {6, 4, 1},  {11, 5, 1}, {6, 10, 7},  {11, 11, 7}, {4, 6, 3},  {5, 9, 3},
-        {12, 6, 5}, {13, 9, 5}, {6, 6, 4},   {11, 9, 4},
+        {4, 4, 0},  {5, 5, 0},  {12, 4, 2}, {13, 5, 2},  {4, 10, 6}, {12, 10, 8},
+        {6, 4, 1},  {11, 5, 1}, {6, 10, 7}, {11, 11, 7}, {4, 6, 3},  {5, 9, 3},
+        {12, 6, 5}, {13, 9, 5}, {6, 6, 4},  {11, 9, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -201,12 +203,9 @@ TEST(Rect, OverlapIsStrictAndContainmentIncludesEdges) {
         bool intersect;
     };
     const Case cases[] = {
-        {{0, 0, 10, 10}, {10, 0, 20, 10}, false},
-        {{0, 0, 10, 10}, {0, 10, 10, 20}, false},
-        {{0, 0, 10, 10}, {10, 10, 20, 20}, false},
-        {{0, 0, 10, 10}, {9.5, 9.5, 20, 20}, true},
-        {{0, 0, 10, 10}, {2, 2, 3, 3}, true},
-        {{0, 0, 10, 10}, {-5, 4, -1, 6}, false},
+        {{0, 0, 10, 10}, {10, 0, 20, 10}, false},  {{0, 0, 10, 10}, {0, 10, 10, 20}, false},
+        {{0, 0, 10, 10}, {10, 10, 20, 20}, false}, {{0, 0, 10, 10}, {9.5, 9.5, 20, 20}, true},
+        {{0, 0, 10, 10}, {2, 2, 3, 3}, true},      {{0, 0, 10, 10}, {-5, 4, -1, 6}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.b.left);

@@ -126,9 +126,8 @@ TEST_F(GraphicsTest, BlitFlipMirrorsEachAxis) {
 }
 
 TEST_F(GraphicsTest, BlitRotQuarterTurnIsClockwise) {
-    write_png(content.path("square.png"), 2, 2, [](int x, int y) {
-        return x == 0 && y == 0 ? 0xFF0000FFu : 0x0000FFFFu;
-    });
+    write_png(content.path("square.png"), 2, 2,
+              [](int x, int y) { return x == 0 && y == 0 ? 0xFF0000FFu : 0x0000FFFFu; });
     g->clear();
     // A 4 x 4 copy turned about its centre: the red top-left quarter moves to the top right.
     g->blit_rot("square.png", {0, 0, 2, 2}, {4, 4, 4, 4}, static_cast<float>(M_PI / 2), {2, 2});

@@ -14,15 +14,20 @@ TEST(Input, DefaultKeyBindings) {
         B button;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_UP, B::Up},       {SDL_SCANCODE_W, B::Up},        {SDL_SCANCODE_DOWN, B::Down},
-        {SDL_SCANCODE_S, B::Down},      {SDL_SCANCODE_LEFT, B::Left},   {SDL_SCANCODE_A, B::Left},
-        {SDL_SCANCODE_RIGHT, B::Right}, {SDL_SCANCODE_D, B::Right},     {SDL_SCANCODE_RETURN, B::Start},
-        {SDL_SCANCODE_TAB, B::Select},  {SDL_SCANCODE_SPACE, B::A},     {SDL_SCANCODE_Z, B::A},
-        {SDL_SCANCODE_KP_2, B::A},      {SDL_SCANCODE_X, B::B},         {SDL_SCANCODE_J, B::B},
-        {SDL_SCANCODE_KP_1, B::B},      {SDL_SCANCODE_C, B::X},         {SDL_SCANCODE_K, B::X},
-        {SDL_SCANCODE_KP_5, B::X},      {SDL_SCANCODE_V, B::Y},         {SDL_SCANCODE_L, B::Y},
-        {SDL_SCANCODE_KP_4, B::Y},      {SDL_SCANCODE_LSHIFT, B::L},    {SDL_SCANCODE_RSHIFT, B::R},
-        {SDL_SCANCODE_F, B::FullScreen}, {SDL_SCANCODE_ESCAPE, B::None}, {SDL_SCANCODE_Q, B::None},
+        {SDL_SCANCODE_UP, B::Up},        {SDL_SCANCODE_W, B::Up},
+        {SDL_SCANCODE_DOWN, B::Down},    {SDL_SCANCODE_S, B::Down},
+        {SDL_SCANCODE_LEFT, B::Left},    {SDL_SCANCODE_A, B::Left},
+        {SDL_SCANCODE_RIGHT, B::Right},  {SDL_SCANCODE_D, B::Right},
+        {SDL_SCANCODE_RETURN, B::Start}, {SDL_SCANCODE_TAB, B::Select},
+        {SDL_SCANCODE_SPACE, B::A},      {SDL_SCANCODE_Z, B::A},
+        {SDL_SCANCODE_KP_2, B::A},       {SDL_SCANCODE_X, B::B},
+        {SDL_SCANCODE_J, B::B},          {SDL_SCANCODE_KP_1, B::B},
+        {SDL_SCANCODE_C, B::X},          {SDL_SCANCODE_K, B::X},
+        {SDL_SCANCODE_KP_5, B::X},       {SDL_SCANCODE_V, B::Y},
+        {SDL_SCANCODE_L, B::Y},          {SDL_SCANCODE_KP_4, B::Y},
+        {SDL_SCANCODE_LSHIFT, B::L},     {SDL_SCANCODE_RSHIFT, B::R},
+        {SDL_SCANCODE_F, B::FullScreen}, {SDL_SCANCODE_ESCAPE, B::None},
+        {SDL_SCANCODE_Q, B::None},
     };
     Input input;
     EXPECT_EQ(Input::kDefaultKeyBinds.size(), 25u);

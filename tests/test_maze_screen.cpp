@@ -45,7 +45,7 @@ protected:
     // Dismisses the four intro texts; afterwards play has started.
     void skip_intro() {
         for (int i = 0; i < 4; ++i) {
-            screen->update(Input(), audio, 16);  // sets the text
+            screen->update(Input(), audio, 16);           // sets the text
             screen->update(pressing({B::A}), audio, 16);  // reveals all
             screen->update(pressing({B::A}), audio, 16);  // dismisses
         }
@@ -111,8 +111,10 @@ TEST_F(MazeScreenTest, ConstructionPlacesTenWorkersAndThreeBustersOnFloor) {
         return screen->warehouse.get_tile(col, row) == Tile::Floor && col >= 1 && col <= 44 &&
                row >= 2 && row <= 59 && std::fmod(c.x, 16.0) == 8 && std::fmod(c.y, 16.0) == 8;
     };
-    for (const Worker& w : screen->worker_list) EXPECT_TRUE(on_floor(w));
-    for (const Buster& b : screen->buster_list) EXPECT_TRUE(on_floor(b));
+    for (const Worker& w : screen->worker_list)
+        EXPECT_TRUE(on_floor(w));
+    for (const Buster& b : screen->buster_list)
+        EXPECT_TRUE(on_floor(b));
     EXPECT_EQ(screen->camera.x, 104);
     EXPECT_EQ(screen->camera.y, 720);
 }
@@ -123,7 +125,8 @@ TEST_F(MazeScreenTest, SameSeedSameLevelOtherSeedOtherLevel) {
     int differences = 0;
     for (int r = 0; r < 61; ++r) {
         for (int c = 0; c < 46; ++c) {
-            ASSERT_EQ(screen->warehouse.get_cell(c, r).sprite, again->warehouse.get_cell(c, r).sprite);
+            ASSERT_EQ(screen->warehouse.get_cell(c, r).sprite,
+                      again->warehouse.get_cell(c, r).sprite);
             differences += screen->warehouse.get_tile(c, r) != other->warehouse.get_tile(c, r);
         }
     }
@@ -285,12 +288,14 @@ TEST_F(MazeScreenTest, ACatchCostsAnHourAndReplacesEveryone) {
     EXPECT_EQ(played, std::vector<std::string>{"alert.wav"});
     EXPECT_LT(screen->union_workers(), 10);  // about half leave; all staying is 1 in 1024
     for (const Worker& w : screen->worker_list) {
-        EXPECT_EQ(screen->warehouse.get_tile(static_cast<int>(w.x) / 16, static_cast<int>(w.y) / 16),
-                  Tile::Floor);
+        EXPECT_EQ(
+            screen->warehouse.get_tile(static_cast<int>(w.x) / 16, static_cast<int>(w.y) / 16),
+            Tile::Floor);
     }
     for (const Buster& b : screen->buster_list) {
-        EXPECT_EQ(screen->warehouse.get_tile(static_cast<int>(b.x) / 16, static_cast<int>(b.y) / 16),
-                  Tile::Floor);
+        EXPECT_EQ(
+            screen->warehouse.get_tile(static_cast<int>(b.x) / 16, static_cast<int>(b.y) / 16),
+            Tile::Floor);
     }
     EXPECT_EQ(screen->camera.x, 104);
     EXPECT_EQ(screen->camera.y, 720);
@@ -355,7 +360,8 @@ TEST_F(MazeScreenTest, HiddenWorkersAreNotDrawnButBustersAlwaysAre) {
         const Rect box = ch.collision_box();
         for (double x : {box.left, box.right}) {
             for (double y : {box.top, box.bottom}) {
-                screen->warehouse.set_visible(static_cast<int>(x) / 16, static_cast<int>(y) / 16, false);
+                screen->warehouse.set_visible(static_cast<int>(x) / 16, static_cast<int>(y) / 16,
+                                              false);
             }
         }
     };

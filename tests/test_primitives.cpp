@@ -51,8 +51,8 @@ Pixels visible(const Pixels& pixels) {
 Pixels circle_outline(Graphics::Point c, const std::vector<Pixel>& octant) {
     Pixels result;
     for (const auto& [b, a] : octant) {
-        for (const Pixel& p : {Pixel{b, a}, Pixel{a, b}, Pixel{-a, b}, Pixel{-b, a},
-                               Pixel{-b, -a}, Pixel{-a, -b}, Pixel{a, -b}, Pixel{b, -a}}) {
+        for (const Pixel& p : {Pixel{b, a}, Pixel{a, b}, Pixel{-a, b}, Pixel{-b, a}, Pixel{-b, -a},
+                               Pixel{-a, -b}, Pixel{a, -b}, Pixel{b, -a}}) {
             result.insert({c.x + p.first, c.y + p.second});
         }
     }
@@ -94,8 +94,8 @@ protected:
 
     void expect_lit(const Pixels& expected) {
         const Pixels drawn = lit();
-        EXPECT_EQ(drawn, expected) << "drawn:    " << describe(drawn)
-                                   << "\nexpected: " << describe(expected);
+        EXPECT_EQ(drawn, expected)
+            << "drawn:    " << describe(drawn) << "\nexpected: " << describe(expected);
     }
 
     SdlSession session;
@@ -259,8 +259,8 @@ TEST_F(PrimitivesTest, FilledCirclesSpanTheOctantPoints) {
 
 TEST_F(PrimitivesTest, FilledTriangleIsSplitAtTheMiddleVertex) {
     // (0, 0), (6, 2), (2, 6): the split point is (0, 2).
-    const Pixels expected = rows({{0, 0, 0}, {1, 0, 3}, {2, 0, 6}, {3, 1, 5}, {4, 1, 4},
-                                  {5, 2, 3}, {6, 2, 2}});
+    const Pixels expected =
+        rows({{0, 0, 0}, {1, 0, 3}, {2, 0, 6}, {3, 1, 5}, {4, 1, 4}, {5, 2, 3}, {6, 2, 2}});
     const Graphics::Point p[3] = {{0, 0}, {6, 2}, {2, 6}};
     // The vertices are sorted first, so their order in the call does not matter.
     const int orders[][3] = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}};
@@ -310,9 +310,18 @@ TEST_F(PrimitivesTest, FilledTriangleOnOneRowDrawsOnlyItsFirstVertex) {
 TEST_F(PrimitivesTest, TriangleOutlineIsItsThreeLines) {
     graphics->clear();
     graphics->draw_triangle({10, 10}, {14, 10}, {10, 14}, kWhite, false);
-    expect_lit({{10, 10}, {11, 10}, {12, 10}, {13, 10}, {14, 10},  // top edge
-                {13, 11}, {12, 12}, {11, 13}, {10, 14},            // diagonal
-                {10, 11}, {10, 12}, {10, 13}});                    // left edge
+    expect_lit({{10, 10},
+                {11, 10},
+                {12, 10},
+                {13, 10},
+                {14, 10},  // top edge
+                {13, 11},
+                {12, 12},
+                {11, 13},
+                {10, 14},  // diagonal
+                {10, 11},
+                {10, 12},
+                {10, 13}});  // left edge
 }
 
 TEST_F(PrimitivesTest, HalfFillsDrawInTheCurrentColour) {

@@ -36,7 +36,9 @@ std::uint32_t strike_colour(int cell) {
     return (static_cast<std::uint32_t>(cell + 1) * 30u << 8) | 0x604000FFu;
 }
 // Each glyph cell of the font is filled with its character code in the red byte.
-std::uint32_t glyph_colour(int code) { return (static_cast<std::uint32_t>(code) << 24) | 0x00A050FFu; }
+std::uint32_t glyph_colour(int code) {
+    return (static_cast<std::uint32_t>(code) << 24) | 0x00A050FFu;
+}
 
 // The notes a seed gives, drawn by an engine of our own: the top two bits of each output.
 std::vector<int> notes_from(std::mt19937& rng) {
@@ -57,7 +59,9 @@ B button_for(int note) {
     return buttons[note];
 }
 
-std::string tone(int note) { return "simon" + std::to_string(note) + ".wav"; }
+std::string tone(int note) {
+    return "simon" + std::to_string(note) + ".wav";
+}
 
 // The first seed whose first note is the one asked for.
 std::uint32_t seed_starting_with(int note) {
@@ -468,8 +472,8 @@ TEST_F(PuzzleScreenTest, UpAndLeftInOneFrameJudgeOnlyUp) {
         std::size_t length;
     };
     const Case cases[] = {
-        {1, {tone(1)}, 0, 2},         // Up is right: the stage is complete
-        {4, {"buzzer.wav"}, 1, 1},    // Left would have been right, but only Up counts
+        {1, {tone(1)}, 0, 2},       // Up is right: the stage is complete
+        {4, {"buzzer.wav"}, 1, 1},  // Left would have been right, but only Up counts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("first note " + std::to_string(c.first_note));

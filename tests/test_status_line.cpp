@@ -12,10 +12,9 @@ TEST(StatusLine, ClockText) {
         const char* text;
     };
     const Case cases[] = {
-        {540000, "9:00 am"},   {545000, "9:05 am"},   {599999, "9:59 am"},
-        {601000, "10:01 am"},  {720000, "12:00 am"},  {779999, "12:59 am"},
-        {780000, "1:00 pm"},   {1020000, "5:00 pm"},  {1500000, "13:00 pm"},
-        {0, "0:00 am"},
+        {540000, "9:00 am"},   {545000, "9:05 am"},  {599999, "9:59 am"}, {601000, "10:01 am"},
+        {720000, "12:00 am"},  {779999, "12:59 am"}, {780000, "1:00 pm"}, {1020000, "5:00 pm"},
+        {1500000, "13:00 pm"}, {0, "0:00 am"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clock);
@@ -37,7 +36,8 @@ TEST(StatusLine, CountAtTheLeftAndClockEndingAtTheRightEdge) {
         int workers;
         const char* count;
     };
-    for (const Case& c : {Case{0, "Workers: 0"}, Case{12, "Workers: 12"}, Case{-1, "Workers: -1"}}) {
+    for (const Case& c :
+         {Case{0, "Workers: 0"}, Case{12, "Workers: 12"}, Case{-1, "Workers: -1"}}) {
         SCOPED_TRACE(c.count);
         g->clear();
         draw_status_line(*g, text, c.workers, 540000);

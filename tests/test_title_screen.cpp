@@ -40,8 +40,8 @@ TEST(TitleScreen, EndsOnANewPressOnly) {
     input.press(Input::Button::Select);
     input.pressed.clear();  // a button held down from the previous screen
     EXPECT_TRUE(title.update(input, audio, 16));
-    for (Input::Button b : {Input::Button::Start, Input::Button::R, Input::Button::FullScreen,
-                            Input::Button::Left}) {
+    for (Input::Button b :
+         {Input::Button::Start, Input::Button::R, Input::Button::FullScreen, Input::Button::Left}) {
         Input fresh;
         fresh.press(b);
         EXPECT_FALSE(title.update(fresh, audio, 16)) << static_cast<int>(b);
@@ -83,9 +83,8 @@ TEST(TitleScreen, DrawsThePictureAndCentresThePrompt) {
     TempContent content;
     write_png(content.path("title.png"), 2, 2, [](int, int) { return 0x204060FFu; });
     // Glyph cells in solid colours: the space cell blue, every other cell white.
-    write_png(content.path("text.png"), 128, 96, [](int x, int y) {
-        return x < 8 && y < 16 ? 0x0000FFFFu : 0xFFFFFFFFu;
-    });
+    write_png(content.path("text.png"), 128, 96,
+              [](int x, int y) { return x < 8 && y < 16 ? 0x0000FFFFu : 0xFFFFFFFFu; });
     auto g = make_graphics(512, 480);
     TitleScreen title;
     g->clear();

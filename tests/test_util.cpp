@@ -55,9 +55,9 @@ TEST(UniformDraw, KnownValuesOfTheStandardEngine) {
         int lo, hi, expected;
     };
     const Case cases[] = {
-        {0, 9, 8},      // 3499211612 * 10 >> 32
-        {1, 44, 6},     // 581869302 * 44 >> 32 = 5
-        {-5, 5, 4},     // 3890346734 * 11 >> 32 = 9
+        {0, 9, 8},   // 3499211612 * 10 >> 32
+        {1, 44, 6},  // 581869302 * 44 >> 32 = 5
+        {-5, 5, 4},  // 3890346734 * 11 >> 32 = 9
     };
     std::mt19937 rng(5489);
     for (const Case& c : cases) {

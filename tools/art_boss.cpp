@@ -59,20 +59,23 @@ void shape(Image& img, Colour fill, Colour line, Inside inside, int line_width =
 Image ruduz_face() {
     Image img(160, 192);
     // Suit, shirt collar and tie under the chin.
-    shape(img, pal::navy, pal::ink, [](double x, double y) {
-        return y > 160 && std::abs(x - 76) < 70 - (192 - y) * 0.9;
-    });
+    shape(img, pal::navy, pal::ink,
+          [](double x, double y) { return y > 160 && std::abs(x - 76) < 70 - (192 - y) * 0.9; });
     shape(img, pal::white, pal::ink, [](double x, double y) {
         return y > 158 && std::abs(x - 76) < 38 && y > 150 + std::abs(x - 76) * 0.55;
     });
     shape(img, pal::red, pal::ink, [](double x, double y) {
-        return (y > 166 && y < 176 && std::abs(x - 76) < 7) || (y >= 176 && std::abs(x - 76) < 4 + (y - 176) * 0.4);
+        return (y > 166 && y < 176 && std::abs(x - 76) < 7) ||
+               (y >= 176 && std::abs(x - 76) < 4 + (y - 176) * 0.4);
     });
     // Ears, then the head: a big dome of a skull over heavy jowls.
     auto ear_left = [](double x, double y) { return tilted_ellipse(x, y, 17, 118, 11, 17) <= 1.0; };
-    auto ear_right = [](double x, double y) { return tilted_ellipse(x, y, 136, 107, 11, 17) <= 1.0; };
+    auto ear_right = [](double x, double y) {
+        return tilted_ellipse(x, y, 136, 107, 11, 17) <= 1.0;
+    };
     auto head = [](double x, double y) {
-        return tilted_ellipse(x, y, 77, 86, 61, 80) <= 1.0 || tilted_ellipse(x, y, 75, 136, 53, 36) <= 1.0;
+        return tilted_ellipse(x, y, 77, 86, 61, 80) <= 1.0 ||
+               tilted_ellipse(x, y, 75, 136, 53, 36) <= 1.0;
     };
     shape(img, pal::skin, pal::ink, ear_left);
     shape(img, pal::skin, pal::ink, ear_right);
@@ -128,10 +131,13 @@ Image ruduz_face() {
         for (int x = 0; x < 160; ++x) {
             const double px = x + 0.5;
             const double py = y + 0.5;
-            for (auto eye : {std::pair<double, double>{kLeftEyeX, kLeftEyeY}, {kRightEyeX, kRightEyeY}}) {
-                const double around = tilted_ellipse(px, py, eye.first, eye.second + 1.5, 17.5, 10.5);
+            for (auto eye :
+                 {std::pair<double, double>{kLeftEyeX, kLeftEyeY}, {kRightEyeX, kRightEyeY}}) {
+                const double around =
+                    tilted_ellipse(px, py, eye.first, eye.second + 1.5, 17.5, 10.5);
                 if (around <= 1.0 && !in_socket(px, py, eye.first, eye.second)) {
-                    img.set(x, y, py > eye.second + 3 ? pal::skin_s : mix(pal::skin_s, pal::skin, 0.4));
+                    img.set(x, y,
+                            py > eye.second + 3 ? pal::skin_s : mix(pal::skin_s, pal::skin, 0.4));
                 }
             }
         }
@@ -140,7 +146,8 @@ Image ruduz_face() {
         for (int x = 0; x < 160; ++x) {
             const double px = x + 0.5;
             const double py = y + 0.5;
-            for (auto eye : {std::pair<double, double>{kLeftEyeX, kLeftEyeY}, {kRightEyeX, kRightEyeY}}) {
+            for (auto eye :
+                 {std::pair<double, double>{kLeftEyeX, kLeftEyeY}, {kRightEyeX, kRightEyeY}}) {
                 if (in_socket(px, py, eye.first, eye.second)) {
                     img.set(x, y, pal::clear);
                 } else if (in_socket(px, py + 1.5, eye.first, eye.second) ||
@@ -154,9 +161,8 @@ Image ruduz_face() {
         }
     }
     // A big fleshy nose ending at the nostrils the copper coins fly from.
-    shape(img, pal::skin, pal::ink, [](double x, double y) {
-        return tilted_ellipse(x, y, 67, 106, 12, 11) <= 1.0;
-    });
+    shape(img, pal::skin, pal::ink,
+          [](double x, double y) { return tilted_ellipse(x, y, 67, 106, 12, 11) <= 1.0; });
     for (int y = 0; y < 192; ++y) {
         for (int x = 0; x < 160; ++x) {
             const double d = tilted_ellipse(x + 0.5, y + 0.5, 67, 106, 12, 11);
@@ -253,7 +259,8 @@ Image ruduz_eyebrows() {
                 const double thickness = 2.2 + 2.6 * std::sin(std::min(1.0, t * 1.25) * kPi * 0.85);
                 const double d = std::abs(y + 0.5 - centre);
                 if (d < thickness) {
-                    Colour c = d > thickness - 1.0 ? pal::ink : ((x + y) % 2 ? pal::slate : pal::steel);
+                    Colour c =
+                        d > thickness - 1.0 ? pal::ink : ((x + y) % 2 ? pal::slate : pal::steel);
                     img.set(x, cell * 19 + y, c);
                 }
             }
@@ -270,9 +277,9 @@ Image ruduz_eyebrows() {
 
 Image ruduz_mouth() {
     Image img(67, 90);
-    const Palette p{{'o', pal::ink},    {'l', 0xb85a58ff}, {'L', 0x8a3a40ff}, {'w', pal::white},
-                    {'W', pal::silver}, {'d', pal::red_d},  {'t', pal::pink},  {'g', pal::yellow},
-                    {'s', pal::skin_s}};
+    const Palette p{{'o', pal::ink},   {'l', 0xb85a58ff},  {'L', 0x8a3a40ff},
+                    {'w', pal::white}, {'W', pal::silver}, {'d', pal::red_d},
+                    {'t', pal::pink},  {'g', pal::yellow}, {'s', pal::skin_s}};
     // Cell 0: lips pressed together, a sour clench.
     img.draw_rows(0, 0,
                   {
@@ -358,48 +365,30 @@ Image ruduz_mouth() {
 
 Image unionman() {
     Image img(96, 64);
-    const Palette p{{'o', pal::ink},      {'c', pal::red},   {'C', pal::red_d},  {'h', pal::brown},
-                    {'H', pal::brown_d},  {'k', pal::skin},  {'K', pal::skin_s}, {'s', pal::teal},
-                    {'S', pal::teal_d},   {'p', pal::navy},  {'P', pal::night},  {'f', pal::brown_d},
-                    {'F', pal::grey},     {'b', pal::brown}, {'w', pal::white}};
+    const Palette p{{'o', pal::ink},     {'c', pal::red},   {'C', pal::red_d},  {'h', pal::brown},
+                    {'H', pal::brown_d}, {'k', pal::skin},  {'K', pal::skin_s}, {'s', pal::teal},
+                    {'S', pal::teal_d},  {'p', pal::navy},  {'P', pal::night},  {'f', pal::brown_d},
+                    {'F', pal::grey},    {'b', pal::brown}, {'w', pal::white}};
     // The organiser from behind: cap, collar, a fist on the back of the polo shirt.
     const std::vector<std::string> upper = {
-        "................................",
-        "................................",
-        "............oooooooo............",
-        "..........oocccccccCoo..........",
-        ".........occcccccccccCo.........",
-        "........occcccccccccccCo........",
-        "........occcccwwcccccccCo.......",
-        "........oCcccccccccccCCo........",
-        "........ooCCCCCCCCCCCCoo........",
-        "........ohhhhhhhhhhhhhHo........",
-        ".......okhhhhhhhhhhhhhHko.......",
-        ".......okhhhhhhhhhhhhHHko.......",
-        "........ohhhhhhhhhhhhHHo........",
-        "........oHhhhhhhhhhhHHHo........",
-        ".........oHHhhhhhhhHHHo.........",
-        "..........oKkkkkkkkKKo..........",
-        "..........oKKkkkkkKKKo..........",
-        ".......ooooSSSSSSSSSSSoooo......",
-        ".....oosssssSSSSSSSSSsssssoo....",
-        "....osssssssssssssssssssssSSo...",
-        "...ossssssssssssssssssssssSSSo..",
-        "...osssSssssssssssssssssSssSSo..",
-        "...osssSssssssssssssssssSssSSo..",
-        "...oswswswsswswwwswwwswsswSSSo..",
-        "...oswswswwswsswsswswswwswSSSo..",
-        "...oswswswswwsswsswswswswwSSSo..",
-        "...oswswswsswsswsswswswsswSSSo..",
-        "...oswwwswsswswwwswwwswsswSSSo..",
-        "...osssSsssssssssssssssSssSSSo..",
-        "...osssSsssssssssssssssSssSSSo..",
-        "...osssSsssssssssssssssSssSSSo..",
-        "...osssSsssssssssssssssSssSSSo..",
-        "...oSSSoSssssssssssssssSoSSSSo..",
-        "....oSSoSSsssssssssssSSSoSSSo...",
-        "........obbbbbbbbbbbbbbbo.......",
-        "........oHHHHHHHHHHHHHHHo.......",
+        "................................", "................................",
+        "............oooooooo............", "..........oocccccccCoo..........",
+        ".........occcccccccccCo.........", "........occcccccccccccCo........",
+        "........occcccwwcccccccCo.......", "........oCcccccccccccCCo........",
+        "........ooCCCCCCCCCCCCoo........", "........ohhhhhhhhhhhhhHo........",
+        ".......okhhhhhhhhhhhhhHko.......", ".......okhhhhhhhhhhhhHHko.......",
+        "........ohhhhhhhhhhhhHHo........", "........oHhhhhhhhhhhHHHo........",
+        ".........oHHhhhhhhhHHHo.........", "..........oKkkkkkkkKKo..........",
+        "..........oKKkkkkkKKKo..........", ".......ooooSSSSSSSSSSSoooo......",
+        ".....oosssssSSSSSSSSSsssssoo....", "....osssssssssssssssssssssSSo...",
+        "...ossssssssssssssssssssssSSSo..", "...osssSssssssssssssssssSssSSo..",
+        "...osssSssssssssssssssssSssSSo..", "...oswswswsswswwwswwwswsswSSSo..",
+        "...oswswswwswsswsswswswwswSSSo..", "...oswswswswwsswsswswswswwSSSo..",
+        "...oswswswsswsswsswswswsswSSSo..", "...oswwwswsswswwwswwwswsswSSSo..",
+        "...osssSsssssssssssssssSssSSSo..", "...osssSsssssssssssssssSssSSSo..",
+        "...osssSsssssssssssssssSssSSSo..", "...osssSsssssssssssssssSssSSSo..",
+        "...oSSSoSssssssssssssssSoSSSSo..", "....oSSoSSsssssssssssSSSoSSSo...",
+        "........obbbbbbbbbbbbbbbo.......", "........oHHHHHHHHHHHHHHHo.......",
     };
     for (int frame = 0; frame < 3; ++frame) {
         Image cell(32, 64);
@@ -484,8 +473,8 @@ Image rocket() {
             to_rocket(x + 0.5, y + 0.5, s, t);
             const double r = hull_radius(s);
             // Fins: two swept blades at the back of the bulb.
-            const bool fin = s > 4 && s < 48 && std::abs(t) < 40 - (s - 4) * 0.35 && std::abs(t) > 10 &&
-                             std::abs(t) < 14 + (48 - s) * 0.6;
+            const bool fin = s > 4 && s < 48 && std::abs(t) < 40 - (s - 4) * 0.35 &&
+                             std::abs(t) > 10 && std::abs(t) < 14 + (48 - s) * 0.6;
             Colour c = pal::clear;
             if (fin) {
                 c = t < 0 ? pal::red : pal::red_d;
@@ -568,7 +557,8 @@ Image fire() {
                 const int k = std::min(14, static_cast<int>(u * 14));
                 const double f = u * 14 - k;
                 const double w = wobble[k] * (1 - f) + wobble[k + 1] * f;
-                const double width = (13.0 + 10.0 * std::sin(std::min(1.0, u * 1.6) * kPi * 0.7)) * (1.0 - u * u);
+                const double width =
+                    (13.0 + 10.0 * std::sin(std::min(1.0, u * 1.6) * kPi * 0.7)) * (1.0 - u * u);
                 const double d = std::abs(t - w * 4.0 * u) / std::max(0.1, width);
                 if (d > 1.0) {
                     continue;

@@ -93,9 +93,9 @@ void back_wall_tile(Image& t) {
 }
 
 void poster(Image& t, int kind) {
-    const Palette p{{'o', pal::ink},    {'r', pal::red},    {'R', pal::red_d},   {'w', pal::white},
-                    {'y', pal::yellow}, {'Y', pal::yellow_d}, {'k', pal::skin}, {'K', pal::skin_s},
-                    {'b', pal::blue},   {'B', pal::blue_d}, {'g', pal::grey},    {'n', pal::navy}};
+    const Palette p{{'o', pal::ink},    {'r', pal::red},      {'R', pal::red_d}, {'w', pal::white},
+                    {'y', pal::yellow}, {'Y', pal::yellow_d}, {'k', pal::skin},  {'K', pal::skin_s},
+                    {'b', pal::blue},   {'B', pal::blue_d},   {'g', pal::grey},  {'n', pal::navy}};
     static const Rows kPosters[3] = {
         // A raised fist struck through: no unions here.
         {
@@ -154,8 +154,8 @@ void shelf_tile(Image& t, int mask, int variant) {
     floor_tile(t);
     // The back of the rack in shadow.
     t.fill_rect(0, 0, 16, 14, mix(pal::night, pal::navy, 0.5));
-    const Palette boxes{{'t', pal::tan},  {'T', pal::wood}, {'s', pal::sand},
-                        {'o', pal::brown_d}, {'w', pal::white}, {'r', pal::red}, {'b', pal::sky}};
+    const Palette boxes{{'t', pal::tan},   {'T', pal::wood}, {'s', pal::sand}, {'o', pal::brown_d},
+                        {'w', pal::white}, {'r', pal::red},  {'b', pal::sky}};
     static const Rows kUpper[3] = {
         {"..otttto.otttto", "..otsstT.otsstT", "..ottttT.ottttT", "..oTTTTT.oTTTTT"},
         {"otttttto..ottto", "otwwwttT..otttT", "otttttrT..osssT", "oTTTTTTT..oTTTT"},
@@ -408,11 +408,11 @@ Image character_frame(const Look& look, int facing, int frame) {
 Palette character_colours(Colour hair, Colour hair_shade, Colour skin, Colour skin_shade,
                           Colour torso, Colour torso_shade, Colour sleeve, Colour sleeve_shade,
                           Colour stripe, Colour trousers, Colour trousers_shade, Colour shoes) {
-    return Palette{{'o', pal::ink},  {'h', hair},       {'H', hair_shade}, {'k', skin},
-                   {'K', skin_shade}, {'e', pal::ink},  {'w', pal::white}, {'m', pal::red_d},
-                   {'t', torso},     {'T', torso_shade}, {'s', sleeve},    {'S', sleeve_shade},
-                   {'x', stripe},    {'b', pal::brown_d}, {'p', trousers}, {'P', trousers_shade},
-                   {'f', shoes},     {'c', pal::red},   {'C', pal::red_d}, {'v', pal::white}};
+    return Palette{{'o', pal::ink},   {'h', hair},         {'H', hair_shade}, {'k', skin},
+                   {'K', skin_shade}, {'e', pal::ink},     {'w', pal::white}, {'m', pal::red_d},
+                   {'t', torso},      {'T', torso_shade},  {'s', sleeve},     {'S', sleeve_shade},
+                   {'x', stripe},     {'b', pal::brown_d}, {'p', trousers},   {'P', trousers_shade},
+                   {'f', shoes},      {'c', pal::red},     {'C', pal::red_d}, {'v', pal::white}};
 }
 
 }  // namespace
@@ -454,7 +454,8 @@ Image maze_chars() {
          1, false},
         // A worker in a green safety vest.
         {character_colours(pal::orange, 0xa84a1cff, pal::skin, pal::skin_s, pal::lime, pal::green,
-                           pal::purple, 0x4a2a62ff, pal::silver, pal::blue_d, pal::navy, pal::brown),
+                           pal::purple, 0x4a2a62ff, pal::silver, pal::blue_d, pal::navy,
+                           pal::brown),
          2, false},
         // Managers in yellow jumpsuits, chasing and wandering.
         {character_colours(pal::ink, pal::night, pal::skin, pal::skin_s, pal::yellow, pal::yellow_d,

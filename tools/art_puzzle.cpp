@@ -23,13 +23,13 @@ const Colour kLedGhost = 0x3a1420ff;
 
 // The seven segments of a 20 x 37 digit cell as rectangles (x, y, w, h): a, b, c, d, e, f, g.
 const int kSegments[7][4] = {
-    {4, 2, 12, 3},   // a: top
-    {16, 5, 3, 13},  // b: top right
-    {16, 19, 3, 13}, // c: bottom right
-    {4, 32, 12, 3},  // d: bottom
-    {1, 19, 3, 13},  // e: bottom left
-    {1, 5, 3, 13},   // f: top left
-    {4, 17, 12, 3},  // g: middle
+    {4, 2, 12, 3},    // a: top
+    {16, 5, 3, 13},   // b: top right
+    {16, 19, 3, 13},  // c: bottom right
+    {4, 32, 12, 3},   // d: bottom
+    {1, 19, 3, 13},   // e: bottom left
+    {1, 5, 3, 13},    // f: top left
+    {4, 17, 12, 3},   // g: middle
 };
 
 // Segments lit for each digit, bit 0 = a ... bit 6 = g.
@@ -112,8 +112,10 @@ void pad(Image& img, int ox, int oy, int which, bool lit) {
             }
             const double u = i - 4.0;
             const double v = j - 3.0;
-            const int x = static_cast<int>(std::lround(cx + u * std::cos(angle) - v * std::sin(angle)));
-            const int y = static_cast<int>(std::lround(cy + u * std::sin(angle) + v * std::cos(angle)));
+            const int x =
+                static_cast<int>(std::lround(cx + u * std::cos(angle) - v * std::sin(angle)));
+            const int y =
+                static_cast<int>(std::lround(cy + u * std::sin(angle) + v * std::cos(angle)));
             img.set(x, y, arrow);
         }
     }
@@ -147,7 +149,9 @@ Image puzzle_background() {
         for (int x = 0; x < 512; ++x) {
             const int course = y / 8;
             const bool joint = y % 8 == 0 || (x + (course % 2) * 12) % 24 == 0;
-            img.set(x, y, joint ? pal::brown_d : mix(pal::brown, pal::brown_d, 0.35 + 0.1 * ((x / 24 + course) % 3)));
+            img.set(x, y,
+                    joint ? pal::brown_d
+                          : mix(pal::brown, pal::brown_d, 0.35 + 0.1 * ((x / 24 + course) % 3)));
         }
     }
     // The steel door in its frame.
@@ -277,7 +281,8 @@ Image puzzle_strikes() {
                 img.fill_circle(cx - 0.5, cy - 0.5, 3.2, 0xff6a5aff);
                 img.fill_circle(cx - 1.5, cy - 1.5, 1.2, pal::white);
             } else {
-                img.set(static_cast<int>(cx) - 2, static_cast<int>(cy) - 2, mix(pal::red_d, pal::white, 0.2));
+                img.set(static_cast<int>(cx) - 2, static_cast<int>(cy) - 2,
+                        mix(pal::red_d, pal::white, 0.2));
             }
         }
     }

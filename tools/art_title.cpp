@@ -44,7 +44,8 @@ void title_text(Image& img, const std::string& text, int x, int y, int scale) {
             // Gold at the top, hot orange at the bottom, a bright rim along each pixel block's top.
             const int row = (j - y) / scale;
             const double t = (row - 3.0) / 9.0;
-            Colour c = t < 0.4 ? mix(pal::cream, pal::yellow, t / 0.4) : mix(pal::yellow, pal::orange, (t - 0.4) / 0.6);
+            Colour c = t < 0.4 ? mix(pal::cream, pal::yellow, t / 0.4)
+                               : mix(pal::yellow, pal::orange, (t - 0.4) / 0.6);
             if ((j - y) % scale == 0 && !(letters.get(i, j - 1) & 0xff)) {
                 c = pal::white;
             }
@@ -69,7 +70,8 @@ Image title() {
     // Evening sky: deep blue above, a warm glow at the horizon.
     for (int y = 0; y < 372; ++y) {
         const double t = std::min(1.0, y / 330.0);
-        Colour c = t < 0.55 ? mix(pal::night, pal::purple, t / 0.55) : mix(pal::purple, pal::orange, (t - 0.55) / 0.45);
+        Colour c = t < 0.55 ? mix(pal::night, pal::purple, t / 0.55)
+                            : mix(pal::purple, pal::orange, (t - 0.55) / 0.45);
         // Bands instead of a smooth ramp, as a palette picture would have.
         const int band = static_cast<int>(t * 24);
         c = mix(c, t < 0.55 ? mix(pal::night, pal::purple, (band / 24.0) / 0.55) : c, 0.5);
@@ -78,7 +80,8 @@ Image title() {
     for (int n = 0; n < 90; ++n) {
         const int x = noise.below(512);
         const int y = noise.below(170);
-        img.set(x, y, n % 7 == 0 ? pal::cream : mix(pal::white, pal::night, 0.3 + noise.unit() * 0.4));
+        img.set(x, y,
+                n % 7 == 0 ? pal::cream : mix(pal::white, pal::night, 0.3 + noise.unit() * 0.4));
     }
     // A fat moon.
     for (int y = 96; y < 136; ++y) {
@@ -107,7 +110,9 @@ Image title() {
     // The warehouse: corrugated walls under a shallow roof.
     const int wall_top = 196;
     const int ground = 372;
-    img.fill_polygon({{36, wall_top}, {256, 156}, {476, wall_top}, {476, wall_top + 10}, {36, wall_top + 10}}, pal::slate);
+    img.fill_polygon(
+        {{36, wall_top}, {256, 156}, {476, wall_top}, {476, wall_top + 10}, {36, wall_top + 10}},
+        pal::slate);
     img.line(36, wall_top, 256, 156, pal::ink);
     img.line(256, 156, 476, wall_top, pal::ink);
     img.line(36, wall_top - 1, 256, 155, pal::ink);
@@ -142,7 +147,8 @@ Image title() {
                 img.hline(x, x + 119, y, pal::slate);
             }
             // Stacked boxes in the light.
-            const int boxes[][3] = {{10, 330, 34}, {46, 336, 28}, {14, 300, 28}, {84, 320, 30}, {88, 292, 26}};
+            const int boxes[][3] = {
+                {10, 330, 34}, {46, 336, 28}, {14, 300, 28}, {84, 320, 30}, {88, 292, 26}};
             for (const auto& bx : boxes) {
                 img.fill_rect(x + bx[0] - 1, bx[1] - 1, bx[2] + 2, ground - bx[1] + 1, pal::ink);
                 img.fill_rect(x + bx[0], bx[1], bx[2], ground - bx[1], pal::tan);
@@ -169,7 +175,8 @@ Image title() {
     for (int y = ground + 2; y < 434; ++y) {
         const double spread = (y - ground) * 0.6;
         for (int x = static_cast<int>(196 - spread); x < 316 + spread; ++x) {
-            img.blend(x, y, with_alpha(pal::yellow, static_cast<int>(70 * (1.0 - (y - ground) / 62.0))));
+            img.blend(x, y,
+                      with_alpha(pal::yellow, static_cast<int>(70 * (1.0 - (y - ground) / 62.0))));
         }
     }
     // Parking lines on the tarmac, kept well above the prompt.

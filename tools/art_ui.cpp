@@ -69,7 +69,8 @@ Image bars() {
             img.set(x, y, c);
         }
     };
-    const int kinds[9][2] = {{3, 0}, {3, 2}, {3, 1}, {1, 1}, {2, 0}, {0, 0}, {0, 3}, {2, 3}, {1, 3}};
+    const int kinds[9][2] = {{3, 0}, {3, 2}, {3, 1}, {1, 1}, {2, 0},
+                             {0, 0}, {0, 3}, {2, 3}, {1, 3}};
     for (int cell = 0; cell < 9; ++cell) {
         column(cell * 2, kinds[cell][0]);
         column(cell * 2 + 1, kinds[cell][1]);
@@ -89,10 +90,10 @@ Image bars() {
 Image coins() {
     Image img(64, 64);
     const Metal metals[4] = {
-        {0x6a2c18ff, 0xc2683aff, 0xec9a62ff, 0xffd0a0ff},   // copper
-        {pal::steel, pal::silver, 0xe6e8f0ff, pal::white},  // silver
+        {0x6a2c18ff, 0xc2683aff, 0xec9a62ff, 0xffd0a0ff},      // copper
+        {pal::steel, pal::silver, 0xe6e8f0ff, pal::white},     // silver
         {pal::yellow_d, pal::yellow, 0xffe070ff, pal::cream},  // gold
-        {pal::green_d, 0x2eb47aff, 0x74e0a0ff, 0xd0ffe0ff}, // emerald
+        {pal::green_d, 0x2eb47aff, 0x74e0a0ff, 0xd0ffe0ff},    // emerald
     };
     // Half-widths of the four spin phases: face on, turning, edge on, turning back.
     const double half_widths[4] = {6.5, 4.5, 1.5, 4.5};
@@ -117,8 +118,9 @@ Image coins() {
                         cell.draw_rows(6, 5, {"..x..", ".xyx.", "xyyyx", ".xyx.", "..x.."},
                                        Palette{{'x', m.dark}, {'y', m.shine}});
                     } else {
-                        cell.draw_rows(5, 4, {"..y..", ".yyyy", "y.y..", ".yyy.", "..y.y", "yyyy.", "..y.."},
-                                       Palette{{'y', m.dark}});
+                        cell.draw_rows(
+                            5, 4, {"..y..", ".yyyy", "y.y..", ".yyy.", "..y.y", "yyyy.", "..y.."},
+                            Palette{{'y', m.dark}});
                     }
                 } else {
                     cell.vline(back ? 9 : 7, 6, 9, m.dark);
@@ -186,7 +188,8 @@ Image icon(int size) {
     for (int k = 0; k < 12; ++k) {
         const double a = k * 3.14159265358979 / 6.0;
         std::vector<std::pair<double, double>> ray = {
-            {32, 30}, {32 + 40 * std::cos(a - 0.12), 30 + 40 * std::sin(a - 0.12)},
+            {32, 30},
+            {32 + 40 * std::cos(a - 0.12), 30 + 40 * std::sin(a - 0.12)},
             {32 + 40 * std::cos(a + 0.12), 30 + 40 * std::sin(a + 0.12)}};
         Image layer(64, 64);
         layer.fill_polygon(ray, with_alpha(pal::cream, 40));
@@ -198,33 +201,18 @@ Image icon(int size) {
             }
         }
     }
-    const Palette fist{{'o', pal::ink}, {'k', pal::skin}, {'K', pal::skin_s}, {'h', 0xffe0c0ff},
+    const Palette fist{{'o', pal::ink}, {'k', pal::skin},  {'K', pal::skin_s}, {'h', 0xffe0c0ff},
                        {'r', pal::red}, {'R', pal::red_d}, {'w', pal::white}};
     img.draw_rows(18, 8,
                   {
-                      "....oooo.oooo........",
-                      "...okkkkokkkkoooo....",
-                      "..okhhkkokhhkokkko...",
-                      "..okkkkkokkkkokhkko..",
-                      "..okkkkkokkkkokkkkoo.",
-                      "..oKkkkKoKkkKoKkkkoko",
-                      "..ooKKKooKKKKoKKKokko",
-                      "..okoooKooooKooooKkko",
-                      "..okkkkkkkkkkkkkkkkko",
-                      "..okkkkkkkkkkkkkkkkKo",
-                      "...okkkkkkkkkkkkkkKo.",
-                      "...oKkkkkkkkkkkkkkKo.",
-                      "....oKkkkkkkkkkkKKo..",
-                      "....oKKkkkkkkkkKKo...",
-                      ".....oKKKKKKKKKKo....",
-                      ".....orrrrrrrrrro....",
-                      ".....owwwwwwwwwwo....",
-                      ".....orrrrrrrrrro....",
-                      ".....oRRRRRRRRRRo....",
-                      ".....okkkkkkkkKKo....",
-                      ".....okkkkkkkkKKo....",
-                      ".....okkkkkkkkKKo....",
-                      ".....okkkkkkkkKKo....",
+                      "....oooo.oooo........", "...okkkkokkkkoooo....", "..okhhkkokhhkokkko...",
+                      "..okkkkkokkkkokhkko..", "..okkkkkokkkkokkkkoo.", "..oKkkkKoKkkKoKkkkoko",
+                      "..ooKKKooKKKKoKKKokko", "..okoooKooooKooooKkko", "..okkkkkkkkkkkkkkkkko",
+                      "..okkkkkkkkkkkkkkkkKo", "...okkkkkkkkkkkkkkKo.", "...oKkkkkkkkkkkkkkKo.",
+                      "....oKkkkkkkkkkkKKo..", "....oKKkkkkkkkkKKo...", ".....oKKKKKKKKKKo....",
+                      ".....orrrrrrrrrro....", ".....owwwwwwwwwwo....", ".....orrrrrrrrrro....",
+                      ".....oRRRRRRRRRRo....", ".....okkkkkkkkKKo....", ".....okkkkkkkkKKo....",
+                      ".....okkkkkkkkKKo....", ".....okkkkkkkkKKo....",
                   },
                   fist);
     font::draw_text(img, "UNION", 12, 40, pal::white, 1, pal::ink);

@@ -11,7 +11,7 @@ using Colour = std::uint32_t;
 // The one palette every picture is painted from.
 namespace pal {
 constexpr Colour clear = 0x00000000;
-constexpr Colour ink = 0x14101cff;       // outlines
+constexpr Colour ink = 0x14101cff;  // outlines
 constexpr Colour night = 0x1c1a2eff;
 constexpr Colour navy = 0x26264aff;
 constexpr Colour slate = 0x3a3c5eff;
@@ -70,9 +70,9 @@ class Noise {
 public:
     explicit Noise(std::uint32_t seed = 0x2545f491u) : state(seed ? seed : 1u) {}
     std::uint32_t next();
-    double unit();                        // [0, 1)
-    double signed_unit();                 // [-1, 1)
-    int below(int n);                     // [0, n)
+    double unit();         // [0, 1)
+    double signed_unit();  // [-1, 1)
+    int below(int n);      // [0, n)
 
 private:
     std::uint32_t state;
