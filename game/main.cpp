@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/util.h"
 #else
 #include <sys/stat.h>
 
@@ -33,25 +32,6 @@
 // In a browser the frame loop cannot block: the page calls one frame per animation frame.
 namespace {
 
-// For tests only: a source whose bytes repeat one number, so that every seed the game draws (the
-// run's and the warehouse's) is that number.
-class FixedSource final : public Util::RandomSource {
-public:
-    explicit FixedSource(std::uint32_t seed) : seed(seed) {}
-    bool acquire() override { return true; }
-    bool generate(void* buffer, std::size_t length) override {
-        auto* out = static_cast<unsigned char*>(buffer);
-        for (std::size_t i = 0; i < length; ++i) {
-            out[i] = static_cast<unsigned char>(seed >> (8 * (i % 4)));
-        }
-        return true;
-    }
-    bool release() override { return true; }
-
-private:
-    std::uint32_t seed;
-};
-
 struct WebRun {
     WebRun() : game(kConfig) {}
     Game game;
@@ -61,7 +41,6 @@ struct WebRun {
 };
 
 WebRun* run = nullptr;
-FixedSource* fixed_source = nullptr;
 
 void finish() {
     emscripten_cancel_main_loop();
@@ -112,14 +91,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_frames(int count) {
 
 // The page passes "--seed=N" and "--frame-ms=N" only for tests, from its address.
 int main(int argc, char* argv[]) {
+    // A fixed seed is both the run's and the warehouse's.
     std::uint32_t seed = 0;
-    if (number_argument(argc, argv, "--seed", &seed)) {
-        fixed_source = new FixedSource(seed);
-        Util::set_random_source(fixed_source);
-    }
+    const bool seeded = number_argument(argc, argv, "--seed", &seed);
     run = new WebRun();
     number_argument(argc, argv, "--frame-ms", &run->frame_ms);
-    run->game.start(new TitleScreen());
+    run->game.start(seeded ? new TitleScreen(seed, seed) : new TitleScreen());
     run->clock = SDL_GetTicks();
     emscripten_set_main_loop(browser_frame, 0, 1);
     return 0;

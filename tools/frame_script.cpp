@@ -19,29 +19,10 @@
 #include <vector>
 
 #include "engine/game.h"
-#include "engine/util.h"
 #include "game/config.h"
 #include "game/title_screen.h"
 
 namespace {
-
-// Every seed drawn is the given number: its bytes repeat.
-class FixedSource final : public Util::RandomSource {
-public:
-    explicit FixedSource(std::uint32_t seed) : seed(seed) {}
-    bool acquire() override { return true; }
-    bool generate(void* buffer, std::size_t length) override {
-        auto* out = static_cast<unsigned char*>(buffer);
-        for (std::size_t i = 0; i < length; ++i) {
-            out[i] = static_cast<unsigned char>(seed >> (8 * (i % 4)));
-        }
-        return true;
-    }
-    bool release() override { return true; }
-
-private:
-    std::uint32_t seed;
-};
 
 void push_key(const std::string& name, bool down) {
     SDL_Event event{};
@@ -76,14 +57,14 @@ int main(int argc, char* argv[]) {
         std::fputs("usage: frame_script SEED FRAME_MS OUT_DIR ACTION...\n", stderr);
         return 2;
     }
-    FixedSource source(static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)));
-    Util::set_random_source(&source);
+    // The run's seed and the warehouse's are both SEED.
+    const auto seed = static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10));
     const auto frame_ms = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
     const std::string out = argv[3];
     int status = 0;
     {
         Game game(kConfig);
-        game.start(new TitleScreen());
+        game.start(new TitleScreen(seed, seed));
         std::uint32_t clock = SDL_GetTicks();
         const int width = game.config.width;
         const int height = game.config.height;
@@ -121,6 +102,5 @@ int main(int argc, char* argv[]) {
             }
         }
     }
-    Util::set_random_source(nullptr);
     return status;
 }
