@@ -9,11 +9,7 @@ case "${1:-}" in
   --check) check=1 ;;
   *) echo "usage: $0 [--check]" >&2; exit 2 ;;
 esac
-if ! command -v clang-format >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends clang-format
-fi
+command -v clang-format >/dev/null || bash tools/install_missing.sh clang-format
 mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
 if [ "$check" -eq 0 ]; then
   clang-format -i "${files[@]}"

@@ -18,22 +18,13 @@ case "$mode" in
   *) usage ;;
 esac
 
-packages="cmake g++ make pkg-config xz-utils libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev emscripten"
+packages="cmake g++ make pkg-config xz-utils libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev"
+packages="$packages emscripten"
 if [ "$mode" = test ]; then
   packages="$packages chromium"
   command -v npm >/dev/null 2>&1 || packages="$packages npm"
 fi
-missing=""
-for p in $packages; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  echo "Installing:$missing"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
-fi
+bash tools/install_missing.sh $packages
 
 # Emscripten's JavaScript tools look for their modules (acorn) among Debian's; harmless when
 # node is Debian's own.
