@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "engine/game.h"
-#include "engine/util.h"
 #include "game/boss_screen.h"
 #include "game/config.h"
 #include "game/maze_screen.h"
@@ -30,19 +29,8 @@ namespace {
 constexpr std::uint32_t kFrameMs = 16;
 constexpr int kFrames = 300;
 
-// The same fixed bytes as bench_frames, so the same warehouse.
-class FixedSource final : public Util::RandomSource {
-public:
-    bool acquire() override { return true; }
-    bool generate(void* buffer, std::size_t length) override {
-        auto* bytes = static_cast<unsigned char*>(buffer);
-        for (std::size_t i = 0; i < length; ++i) {
-            bytes[i] = static_cast<unsigned char>(0x5A + 17 * i);
-        }
-        return true;
-    }
-    bool release() override { return true; }
-};
+// The level seed of bench_frames, so the same warehouse.
+constexpr std::uint32_t kLevelSeed = 0x8D7C6B5Au;
 
 std::uint32_t clock_ms = 0;
 
@@ -54,7 +42,7 @@ void step(Game& game) {
 void warehouse(Game& game) {
     GameState state;
     state.seed = 1;
-    auto* maze = new MazeScreen(state);
+    auto* maze = new MazeScreen(state, kLevelSeed);
     game.set_screen(maze);
     step(game);
     for (int r = 0; r < Warehouse::kRows; ++r) {
@@ -139,8 +127,6 @@ void measure(Game& game, const char* name, void (*setup)(Game&)) {
 }  // namespace
 
 int main(int, char*[]) {
-    FixedSource source;
-    Util::set_random_source(&source);
     {
         Game::Config config = kConfig;
         config.vsync = false;
@@ -150,7 +136,6 @@ int main(int, char*[]) {
         measure(game, "warehouse", warehouse);
         measure(game, "negotiation", negotiation);
     }
-    Util::set_random_source(nullptr);
     std::printf("done\n");
     std::fflush(stdout);
     return 0;
