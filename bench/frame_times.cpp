@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/autoplay.h"
+#include "autoplay/autoplay.h"
 
 namespace {
 

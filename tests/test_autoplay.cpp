@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/autoplay.h"
 #include "game/maze_screen.h"
 #include "game/title_screen.h"
 #include "game/warehouse.h"
-#include "tests/autoplay.h"
 #include "tests/support.h"
 
 using autoplay::Autoplayer;

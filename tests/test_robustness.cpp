@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "autoplay/autoplay.h"
 #include "engine/audio.h"
 #include "engine/graphics.h"
 #include "game/boss_screen.h"
@@ -25,7 +26,6 @@
 #include "game/puzzle_screen.h"
 #include "game/title_screen.h"
 #include "game/win_screen.h"
-#include "tests/autoplay.h"
 #include "tests/support.h"
 
 using autoplay::Autoplayer;

@@ -19,10 +19,10 @@
 #include <ctime>
 #include <string>
 
+#include "autoplay/autoplay.h"
 #include "game/boss_screen.h"
 #include "game/maze_screen.h"
 #include "game/puzzle_screen.h"
-#include "tests/autoplay.h"
 
 namespace {
 

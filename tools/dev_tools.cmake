@@ -8,10 +8,9 @@ target_link_libraries(warehouse_print PRIVATE game)
 add_executable(screenshots ${CMAKE_CURRENT_LIST_DIR}/screenshots.cpp)
 target_link_libraries(screenshots PRIVATE game)
 
-# Plays whole runs with the tests' autoplayer and prints the outcomes and the win rate.
-file(GLOB AUTOPLAY_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/autoplay*.cpp)
-add_executable(autoplay_report ${CMAKE_CURRENT_LIST_DIR}/autoplay_report.cpp ${AUTOPLAY_SOURCES})
-target_link_libraries(autoplay_report PRIVATE game)
+# Plays whole runs with the autoplayer and prints the outcomes and the win rate.
+add_executable(autoplay_report ${CMAKE_CURRENT_LIST_DIR}/autoplay_report.cpp)
+target_link_libraries(autoplay_report PRIVATE autoplay)
 
 # Plays a script of keys and frames with fixed seeds and writes frames: the browser tests'
 # reference pictures.

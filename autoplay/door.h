@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/autoplay_options.h"
+#include "autoplay/options.h"
 
 class PuzzleScreen;
 

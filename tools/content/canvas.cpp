@@ -1,4 +1,4 @@
-#include "tools/canvas.h"
+#include "tools/content/canvas.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "tools/font.h"
+#include "tools/content/font.h"
 
 #include <algorithm>
 #include <array>
@@ -16,7 +16,7 @@ struct Glyph {
 };
 
 const char* const kGlyphText =
-#include "tools/font_glyphs.inc"
+#include "tools/content/font_glyphs.inc"
     ;
 
 const std::array<Glyph, 95>& glyphs() {

@@ -1,4 +1,4 @@
-#include "tests/autoplay_recorder.h"
+#include "autoplay/recorder.h"
 
 #include <cstdio>
 #include <sstream>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tools/canvas.h"
+#include "tools/content/canvas.h"
 
 // The 8 x 16 bitmap font, drawn from hand-made glyph rows.
 namespace font {

@@ -1,11 +1,11 @@
-#include "tools/sound.h"
+#include "tools/content/sound.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 
-#include "tools/canvas.h"
+#include "tools/content/canvas.h"
 
 namespace sound {
 namespace {

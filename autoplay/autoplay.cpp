@@ -1,4 +1,4 @@
-#include "tests/autoplay.h"
+#include "autoplay/autoplay.h"
 
 #include "engine/audio.h"
 #include "engine/util.h"

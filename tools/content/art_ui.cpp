@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/art.h"
-#include "tools/font.h"
+#include "tools/content/art.h"
+#include "tools/content/font.h"
 
 namespace art {
 namespace {

@@ -1,15 +1,15 @@
-#include "tests/autoplay_negotiation.h"
+#include "autoplay/negotiation.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "autoplay/harness.h"
 #include "engine/rect.h"
 #include "game/boss_screen.h"
 #include "game/config.h"
 #include "game/ruduz.h"
-#include "tests/autoplay_harness.h"
 
 namespace autoplay {
 

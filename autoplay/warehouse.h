@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/autoplay_options.h"
+#include "autoplay/options.h"
 
 class MazeScreen;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/art.h"
+#include "tools/content/art.h"
 
 namespace art {
 namespace {

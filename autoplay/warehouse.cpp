@@ -1,13 +1,13 @@
-#include "tests/autoplay_warehouse.h"
+#include "autoplay/warehouse.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
+#include "autoplay/harness.h"
 #include "engine/rect.h"
 #include "engine/util.h"
 #include "game/maze_screen.h"
-#include "tests/autoplay_harness.h"
 
 namespace autoplay {
 

@@ -1,4 +1,4 @@
-#include "tests/autoplay_harness.h"
+#include "autoplay/harness.h"
 
 #ifdef __linux__
 #include <dlfcn.h>

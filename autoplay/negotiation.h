@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "tests/autoplay_options.h"
+#include "autoplay/options.h"
 
 class BossScreen;
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/art.h"
-#include "tools/font.h"
+#include "tools/content/art.h"
+#include "tools/content/font.h"
 
 namespace art {
 namespace {

@@ -5,12 +5,12 @@
 #include <random>
 #include <string>
 
-#include "tests/autoplay_door.h"
-#include "tests/autoplay_harness.h"
-#include "tests/autoplay_negotiation.h"
-#include "tests/autoplay_options.h"
-#include "tests/autoplay_recorder.h"
-#include "tests/autoplay_warehouse.h"
+#include "autoplay/door.h"
+#include "autoplay/harness.h"
+#include "autoplay/negotiation.h"
+#include "autoplay/options.h"
+#include "autoplay/recorder.h"
+#include "autoplay/warehouse.h"
 
 class Screen;
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/canvas.h"
+#include "tools/content/canvas.h"
 
 // The game's pictures, each painted in code to the size and layout the game draws it with.
 namespace art {

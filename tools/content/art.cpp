@@ -1,6 +1,6 @@
-#include "tools/art.h"
+#include "tools/content/art.h"
 
-#include "tools/font.h"
+#include "tools/content/font.h"
 
 namespace art {
 

@@ -1,8 +1,8 @@
-#include "tests/autoplay_door.h"
+#include "autoplay/door.h"
 
+#include "autoplay/harness.h"
 #include "engine/util.h"
 #include "game/puzzle_screen.h"
-#include "tests/autoplay_harness.h"
 
 namespace autoplay {
 
