@@ -41,12 +41,21 @@ const std::unordered_map<int, Input::AxisBinding> Input::kDefaultAxisBinds = {
     {SDL_CONTROLLER_AXIS_RIGHTY, {Button::Up, Button::Down}},
 };
 
+const std::unordered_map<int, Input::Command> Input::kDefaultCommandKeys = {
+    {SDL_SCANCODE_ESCAPE, Command::Pause},
+    {SDL_SCANCODE_P, Command::Pause},
+    {SDL_SCANCODE_M, Command::Mute},
+};
+
 const std::vector<std::string> Input::kGamepadDB = {
 #include "engine/gamepad_db.inc"
 };
 
 Input::Input()
-    : key_binds(kDefaultKeyBinds), pad_binds(kDefaultPadBinds), axis_binds(kDefaultAxisBinds) {}
+    : key_binds(kDefaultKeyBinds),
+      pad_binds(kDefaultPadBinds),
+      axis_binds(kDefaultAxisBinds),
+      command_keys(kDefaultCommandKeys) {}
 
 bool Input::mapping_for_platform(const std::string& row, const char* platform) {
     static const std::string kField = "platform:";
@@ -77,6 +86,8 @@ void Input::init() {
 
 bool Input::process() {
     pressed.clear();
+    commands.clear();
+    left = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -110,6 +121,17 @@ bool Input::process() {
             case SDL_CONTROLLERDEVICEREMOVED:
                 process_controllers();
                 break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        left = true;
+                        break;
+                    default:
+                        break;
+                }
+                break;
             default:
                 break;
         }
@@ -138,6 +160,15 @@ Input::Button Input::keybind(SDL_Scancode key) const {
     return found == key_binds.end() ? Button::None : found->second;
 }
 
+void Input::bind_command(SDL_Scancode key, Command command) {
+    command_keys[key] = command;
+}
+
+Input::Command Input::commandbind(SDL_Scancode key) const {
+    auto found = command_keys.find(key);
+    return found == command_keys.end() ? Command::None : found->second;
+}
+
 Input::Button Input::padbind(SDL_GameControllerButton pad_button) const {
     auto found = pad_binds.find(pad_button);
     return found == pad_binds.end() ? Button::None : found->second;
@@ -160,6 +191,10 @@ void Input::release(Button button) {
 
 void Input::key_down(const SDL_Event& event) {
     press(keybind(event.key.keysym.scancode));
+    const Command command = commandbind(event.key.keysym.scancode);
+    if (command != Command::None) {
+        commands.insert(command);
+    }
 }
 
 void Input::key_up(const SDL_Event& event) {

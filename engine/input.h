@@ -32,11 +32,21 @@ public:
         FullScreen = 17,
     };
     using ButtonSet = std::unordered_set<Button, Util::CastHash<Button>>;
+    // What the frame loop itself does on a key, apart from the logical buttons: screens never
+    // see these keys, so a key bound to a command starts no run on the title.
+    enum class Command {
+        None = 0,
+        Pause = 1,  // pause or resume a play screen
+        Mute = 2,   // all sound off or on again
+    };
+    using CommandSet = std::unordered_set<Command, Util::CastHash<Command>>;
     using AxisBinding = std::pair<Button, Button>;  // negative side, positive side
 
     static const std::unordered_map<int, Button> kDefaultKeyBinds;
     static const std::unordered_map<int, Button> kDefaultPadBinds;
     static const std::unordered_map<int, AxisBinding> kDefaultAxisBinds;
+    // Escape and P pause, M mutes.
+    static const std::unordered_map<int, Command> kDefaultCommandKeys;
     // Controller mappings in SDL's mapping-string form, grouped by platform.
     static const std::vector<std::string> kGamepadDB;
     // Whether a mapping row is meant for the named platform (SDL_GetPlatform's name): its
@@ -53,12 +63,16 @@ public:
     std::vector<Button> all_pressed() const;
     bool is_held(Button button) const { return held.count(button) != 0; }
     bool is_pressed(Button button) const { return pressed.count(button) != 0; }
+    // Whether a key bound to the command went down during this frame.
+    bool has_command(Command command) const { return commands.count(command) != 0; }
 
     void bind_key(SDL_Scancode key, Button button);
     void bind_pad(SDL_GameControllerButton pad_button, Button button);
     void bind_axis(int axis, Button negative, Button positive);
     Button keybind(SDL_Scancode key) const;
     Button padbind(SDL_GameControllerButton pad_button) const;
+    void bind_command(SDL_Scancode key, Command command);
+    Command commandbind(SDL_Scancode key) const;
 
     void press(Button button);
     void release(Button button);
@@ -84,4 +98,10 @@ public:
     std::unordered_map<int, Button> key_binds;
     std::unordered_map<int, Button> pad_binds;
     std::unordered_map<int, AxisBinding> axis_binds;
+    std::unordered_map<int, Command> command_keys;
+    // This frame's commands; emptied at the start of every process, like pressed.
+    CommandSet commands;
+    // The player left the game during this frame: the window lost the keyboard focus, or was
+    // minimised or hidden (in a browser: the page lost focus or its tab was hidden).
+    bool left = false;
 };

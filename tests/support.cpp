@@ -208,4 +208,12 @@ void push_quit() {
     SDL_PushEvent(&event);
 }
 
+void push_window_event(SDL_WindowEventID kind) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = static_cast<Uint8>(kind);
+    SDL_PushEvent(&event);
+}
+
 }  // namespace testing_support

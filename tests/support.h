@@ -64,5 +64,7 @@ private:
 
 void push_key(SDL_Scancode key, bool down, int repeat = 0);
 void push_quit();
+// A window event of the given kind (SDL_WINDOWEVENT_FOCUS_LOST, …).
+void push_window_event(SDL_WindowEventID kind);
 
 }  // namespace testing_support

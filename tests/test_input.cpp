@@ -5,8 +5,10 @@
 
 using testing_support::push_key;
 using testing_support::push_quit;
+using testing_support::push_window_event;
 using testing_support::SdlSession;
 using B = Input::Button;
+using C = Input::Command;
 
 TEST(Input, DefaultKeyBindings) {
     struct Case {
@@ -119,4 +121,55 @@ TEST(InputButtons, PressAndReleaseIgnoreNone) {
     input.release(B::X);
     EXPECT_TRUE(input.is_pressed(B::X));
     EXPECT_FALSE(input.is_held(B::X));
+}
+
+TEST_F(InputEventsTest, CommandKeysReachTheLoopButNoScreen) {
+    struct Case {
+        SDL_Scancode key;
+        C command;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_ESCAPE, C::Pause}, {SDL_SCANCODE_P, C::Pause},    {SDL_SCANCODE_M, C::Mute},
+        {SDL_SCANCODE_RETURN, C::None},  {SDL_SCANCODE_SPACE, C::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.key));
+        EXPECT_EQ(input.commandbind(c.key), c.command);
+        push_key(c.key, true);
+        input.process();
+        EXPECT_EQ(input.commands.size(), c.command == C::None ? 0u : 1u);
+        if (c.command != C::None) {
+            EXPECT_TRUE(input.has_command(c.command));
+            // No logical button: the title's any-button start never sees a command key.
+            EXPECT_TRUE(input.pressed.empty());
+        }
+        // Auto-repeat gives nothing; a command lasts one frame.
+        push_key(c.key, true, 1);
+        input.process();
+        EXPECT_TRUE(input.commands.empty());
+        push_key(c.key, false);
+        input.process();
+        EXPECT_TRUE(input.held.empty());
+    }
+}
+
+TEST_F(InputEventsTest, LeavingTheWindowIsReportedForOneFrame) {
+    struct Case {
+        SDL_WindowEventID kind;
+        bool left;
+    };
+    const Case cases[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, true}, {SDL_WINDOWEVENT_MINIMIZED, true},
+        {SDL_WINDOWEVENT_HIDDEN, true},     {SDL_WINDOWEVENT_FOCUS_GAINED, false},
+        {SDL_WINDOWEVENT_SHOWN, false},     {SDL_WINDOWEVENT_RESTORED, false},
+        {SDL_WINDOWEVENT_RESIZED, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        push_window_event(c.kind);
+        input.process();
+        EXPECT_EQ(input.left, c.left);
+        input.process();
+        EXPECT_FALSE(input.left);
+    }
 }
