@@ -2,7 +2,7 @@
 // every tile seen, the negotiation with 300 coins), built both for the desktop and for the
 // browser so that the two builds can be compared on one machine. Not a test: it asserts nothing.
 //   desktop, from the build folder:  bench/web_frames
-//   browser:                         bench/run_web_frames.sh (runs both and prints the ratio)
+//   browser:                         bench/web_bench.mjs (runs both and prints the ratio)
 // Each frame is Game::step (events, update, clear, draw, present) followed by glFinish in the
 // browser, so that the WebGL drawing the frame asked for is done inside the measured time. The
 // clock advances 16 ms a frame. Prints "state frames median_ms mean_ms" per state.
@@ -131,8 +131,8 @@ int main(int, char*[]) {
         Game::Config config = kConfig;
         config.vsync = false;
         Game game(config);
-        game.start(new TitleScreen());
         clock_ms = SDL_GetTicks();
+        game.start(new TitleScreen(), clock_ms);
         measure(game, "warehouse", warehouse);
         measure(game, "negotiation", negotiation);
     }

@@ -96,9 +96,18 @@ Game::Frame Game::advance(std::uint32_t now) {
 }
 
 void Game::render() {
+    if (compose()) {
+        graphics->flip();
+    }
+}
+
+bool Game::compose() {
+    if (!screen || !graphics) {
+        return false;
+    }
     graphics->clear();
     screen->draw(*graphics);
-    graphics->flip();
+    return true;
 }
 
 void Game::set_screen(Screen* next) {

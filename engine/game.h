@@ -48,8 +48,12 @@ public:
     // The first half of a frame: input, full screen, update, and the change of screen when the
     // update is over.
     Frame advance(std::uint32_t now);
-    // The second half: clear, draw the current screen, present.
+    // The second half: clear, draw the current screen, present. Does nothing when no screen is
+    // left (the loop has ended) or before start.
     void render();
+    // render without the present: the frame stays in the renderer, to be read back. False, and
+    // nothing drawn, when there is no screen to draw.
+    bool compose();
     void set_screen(Screen* next);
 
     Config config;

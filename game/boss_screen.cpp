@@ -15,14 +15,11 @@
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPlayerSpeed = 0.1;   // px per ms
-constexpr double kBottleSpeed = 0.25;  // px per ms, upwards
 constexpr int kThrowCooldown = 1500;   // ms; a throw needs the cooldown below 0
 constexpr int kPlayerHurtTime = 1500;  // ms in which no coin can hit
 constexpr int kBossHurtTime = 2500;    // ms
 constexpr int kAttackInterval = 5000;  // ms of unhurt boss time between attacks
-constexpr double kBottleGain = 10;
-constexpr int kGaugeStep = 100;  // ms
+constexpr int kGaugeStep = 100;        // ms
 
 }  // namespace
 
@@ -252,7 +249,7 @@ void BossScreen::control_player(const Input& input, unsigned int elapsed) {
     // the fight throws nothing.
     if (throw_cooldown < 0) {
         if (input.is_pressed(Input::Button::A)) {
-            bottles.push_back(Bottle{player.x, player.y - 20});
+            bottles.push_back(Bottle{player.x, player.y - kThrowHeight});
             throw_cooldown = kThrowCooldown;
         }
     } else {

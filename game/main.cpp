@@ -96,8 +96,9 @@ int main(int argc, char* argv[]) {
     const bool seeded = number_argument(argc, argv, "--seed", &seed);
     run = new WebRun();
     number_argument(argc, argv, "--frame-ms", &run->frame_ms);
-    run->game.start(seeded ? new TitleScreen(seed, seed) : new TitleScreen());
+    // With a fixed frame time the first frame lasts frame_ms too, not that plus the loading.
     run->clock = SDL_GetTicks();
+    run->game.start(seeded ? new TitleScreen(seed, seed) : new TitleScreen(), run->clock);
     emscripten_set_main_loop(browser_frame, 0, 1);
     return 0;
 }

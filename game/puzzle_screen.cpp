@@ -13,18 +13,6 @@ const char* const PuzzleScreen::kIntroText =
     "have to use the \"foolproof\" obedience\n"
     "based security lock instead.";
 
-namespace {
-
-// The button that enters each note, in the order buttons are looked at: note n is entry n - 1.
-constexpr Input::Button kNoteButtons[] = {
-    Input::Button::Up,
-    Input::Button::Right,
-    Input::Button::Down,
-    Input::Button::Left,
-};
-
-}  // namespace
-
 PuzzleScreen::PuzzleScreen(GameState state)
     : state(state),
       rng(state.seed),

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/backdrop.h"
+#include "engine/input.h"
 #include "engine/screen.h"
 #include "engine/spritemap.h"
 #include "engine/text.h"
@@ -28,6 +29,14 @@ public:
     static constexpr std::size_t kStrikesToLose = 3;
     static constexpr std::size_t kSequenceLength = 12;
     static const char* const kIntroText;
+    // The button that enters each note, in the order buttons are looked at: note n is entry
+    // n - 1.
+    static constexpr Input::Button kNoteButtons[4] = {
+        Input::Button::Up,
+        Input::Button::Right,
+        Input::Button::Down,
+        Input::Button::Left,
+    };
 
     explicit PuzzleScreen(GameState state);
     ~PuzzleScreen() override = default;

@@ -54,6 +54,12 @@ Graphics::Config windowed_config(int width, int height) {
     return config;
 }
 
+Game::Config windowed_game_config(int width, int height) {
+    Game::Config config;
+    static_cast<Graphics::Config&>(config) = windowed_config(width, height);
+    return config;
+}
+
 std::unique_ptr<Graphics> make_graphics(int width, int height) {
     return std::make_unique<Graphics>(windowed_config(width, height));
 }
@@ -189,6 +195,25 @@ std::string CaptureStderr::text() {
     buffer << in.rdbuf();
     std::remove(file.c_str());
     return buffer.str();
+}
+
+EnvOverride::EnvOverride(const char* name, const char* value) : name(name) {
+    if (const char* before = std::getenv(name)) {
+        previous = before;
+    }
+    if (value) {
+        setenv(name, value, 1);
+    } else {
+        unsetenv(name);
+    }
+}
+
+EnvOverride::~EnvOverride() {
+    if (previous) {
+        setenv(name.c_str(), previous->c_str(), 1);
+    } else {
+        unsetenv(name.c_str());
+    }
 }
 
 void push_key(SDL_Scancode key, bool down, int repeat) {

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/game.h"
 #include "engine/graphics.h"
 
 namespace testing_support {
@@ -22,6 +24,8 @@ public:
 
 // The settings of a window of the given logical size without vsync, titled "test".
 Graphics::Config windowed_config(int width, int height);
+// A Game's settings with those graphics settings and the default audio settings.
+Game::Config windowed_game_config(int width, int height);
 // A windowed Graphics of the given logical size without vsync, for reading pixels back.
 std::unique_ptr<Graphics> make_graphics(int width = 64, int height = 64);
 
@@ -60,6 +64,20 @@ private:
     int saved = -1;
     std::string file;
     bool done = false;
+};
+
+// Sets an environment variable (null: unsets it) for the life of the object, then puts back
+// what was there.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, const char* value);
+    ~EnvOverride();
+    EnvOverride(const EnvOverride&) = delete;
+    EnvOverride& operator=(const EnvOverride&) = delete;
+
+private:
+    std::string name;
+    std::optional<std::string> previous;
 };
 
 void push_key(SDL_Scancode key, bool down, int repeat = 0);

@@ -12,6 +12,7 @@
 using testing_support::push_key;
 using testing_support::push_quit;
 using testing_support::TempContent;
+using testing_support::windowed_game_config;
 
 namespace {
 
@@ -46,16 +47,6 @@ public:
     std::string track;
 };
 
-Game::Config windowed() {
-    Game::Config config;
-    config.fullscreen = false;
-    config.vsync = false;
-    config.title = "Tarvick";
-    config.width = 64;
-    config.height = 48;
-    return config;
-}
-
 }  // namespace
 
 TEST(GameConfig, DefaultsMatchTheEngineSettings) {
@@ -76,7 +67,7 @@ TEST(GameConfig, DefaultsMatchTheEngineSettings) {
 
 TEST(GameLoop, QuitEndsTheLoopBeforeTheScreenUpdates) {
     std::vector<std::string> log;
-    Game game(windowed());
+    Game game(windowed_game_config(64, 48));
     game.start(new LogScreen(log, "a", 100));
     push_quit();
     push_key(SDL_SCANCODE_SPACE, true);
@@ -89,7 +80,7 @@ TEST(GameLoop, QuitEndsTheLoopBeforeTheScreenUpdates) {
 
 TEST(GameLoop, ScreenEndingOnItsFirstFrameIsNeverDrawn) {
     std::vector<std::string> log;
-    Game game(windowed());
+    Game game(windowed_game_config(64, 48));
     game.start(new LogScreen(log, "a", 1, [&log] { return new LogScreen(log, "b", 2); }), 1000);
     EXPECT_TRUE(game.step(1016));
     EXPECT_TRUE(game.step(1020));
@@ -102,7 +93,7 @@ TEST(GameLoop, ScreenEndingOnItsFirstFrameIsNeverDrawn) {
 
 TEST(GameLoop, LoopRunsUntilANullSuccessor) {
     std::vector<std::string> log;
-    Game game(windowed());
+    Game game(windowed_game_config(64, 48));
     game.loop(new LogScreen(log, "a", 3));
     EXPECT_EQ(log.back(), "a:destroyed");
     EXPECT_EQ(std::count(log.begin(), log.end(), "a:draw"), 2);
@@ -110,7 +101,7 @@ TEST(GameLoop, LoopRunsUntilANullSuccessor) {
 
 TEST(GameLoop, FrameTimeIsCorrectAcrossTickCounterWrap) {
     std::vector<std::string> log;
-    Game game(windowed());
+    Game game(windowed_game_config(64, 48));
     game.start(new LogScreen(log, "a", 5), 0xFFFFFFF0u);
     game.step(0x10u);
     EXPECT_EQ(log.front(), "a:update:32");
@@ -119,7 +110,7 @@ TEST(GameLoop, FrameTimeIsCorrectAcrossTickCounterWrap) {
 
 TEST(GameLoop, FullScreenTogglesBeforeTheUpdateAndTheScreenStillSeesIt) {
     std::vector<std::string> log;
-    Game game(windowed());
+    Game game(windowed_game_config(64, 48));
     game.start(new LogScreen(log, "a", 10), 0);
     push_key(SDL_SCANCODE_F, true);
     game.step(0);
@@ -135,7 +126,7 @@ TEST(GameLoop, FullScreenTogglesBeforeTheUpdateAndTheScreenStillSeesIt) {
 // screen the first half left.
 TEST(GameLoop, AdvanceUpdatesWithoutDrawingAndRenderDraws) {
     std::vector<std::string> log;
-    Game game(windowed());
+    Game game(windowed_game_config(64, 48));
     game.start(new LogScreen(log, "a", 2, [&log] { return new LogScreen(log, "b", 1); }), 100);
     EXPECT_EQ(game.advance(110), Game::Frame::Draw);
     EXPECT_EQ(game.advance(130), Game::Frame::Changed);
@@ -147,11 +138,27 @@ TEST(GameLoop, AdvanceUpdatesWithoutDrawingAndRenderDraws) {
     EXPECT_EQ(game.last_ticks, 131u);
 }
 
+// Drawing needs a window and a screen: before start and after the last screen has gone, render
+// and compose draw nothing instead of following a null pointer.
+TEST(GameLoop, RenderWithoutAScreenDrawsNothing) {
+    std::vector<std::string> log;
+    Game game(windowed_game_config(64, 48));
+    game.render();
+    EXPECT_FALSE(game.compose());
+    game.start(new LogScreen(log, "a", 1), 0);
+    EXPECT_TRUE(game.compose());
+    EXPECT_EQ(game.advance(16), Game::Frame::Quit);
+    game.render();
+    EXPECT_FALSE(game.compose());
+    const std::vector<std::string> expected = {"a:draw", "a:update:16", "a:destroyed"};
+    EXPECT_EQ(log, expected);
+}
+
 TEST(GameLoop, EveryScreenChangeStopsMusicUnlessTheTrackIsNamedAgain) {
     TempContent content;
     testing_support::write_wav(content.path("song.wav"), 22050);
     std::vector<std::string> log;
-    Game game(windowed());
+    Game game(windowed_game_config(64, 48));
     game.start(new LogScreen(
         log, "a", 1,
         [&log] {
@@ -171,7 +178,7 @@ TEST(GameLoop, EveryScreenChangeStopsMusicUnlessTheTrackIsNamedAgain) {
 
 TEST(GameLoop, FirstScreenWithoutTrackStopsTheMusic) {
     std::vector<std::string> log;
-    Game game(windowed());
+    Game game(windowed_game_config(64, 48));
     game.start(new LogScreen(log, "a", 1));
     EXPECT_EQ(game.audio->current_track, "");
     EXPECT_EQ(game.last_track, "");

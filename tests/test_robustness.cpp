@@ -32,6 +32,7 @@ using autoplay::Autoplayer;
 using autoplay::Options;
 using autoplay::RunReport;
 using testing_support::CaptureStderr;
+using testing_support::EnvOverride;
 using testing_support::TempContent;
 
 namespace {
@@ -73,35 +74,6 @@ std::string read_file(const std::string& path) {
     buffer << in.rdbuf();
     return buffer.str();
 }
-
-// Sets an environment variable for a scope (unset when value is null) and restores it after.
-class EnvGuard {
-public:
-    EnvGuard(const char* name, const char* value) : name(name) {
-        const char* old = std::getenv(name);
-        had = old != nullptr;
-        if (had) {
-            previous = old;
-        }
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~EnvGuard() {
-        if (had) {
-            setenv(name.c_str(), previous.c_str(), 1);
-        } else {
-            unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::string name;
-    std::string previous;
-    bool had = false;
-};
 
 // How many lines of text start with prefix.
 int count_lines(const std::string& text, const std::string& prefix) {
@@ -280,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, BrokenContentTest,
 // No sound device: the audio subsystem cannot start and the mixer does not open. The game
 // plays a whole run all the same, silently, reporting each sample once.
 TEST(Robustness, NoSoundDeviceTheGamePlaysSilently) {
-    EnvGuard audio("SDL_AUDIODRIVER", "no-such-driver");
+    EnvOverride audio("SDL_AUDIODRIVER", "no-such-driver");
     Options options = losing_options();
     options.draw_every = 2;
     RunReport run;
@@ -310,8 +282,8 @@ TEST(Robustness, NoSoundDeviceTheGamePlaysSilently) {
 // A renderer that cannot be created (the dummy video driver has no OpenGL for the window):
 // every frame still steps, images are decoded but make no texture and draw nothing.
 TEST(Robustness, NoRendererTheGameStepsAndDrawsNothing) {
-    EnvGuard video("SDL_VIDEODRIVER", "dummy");
-    EnvGuard render("SDL_RENDER_DRIVER", nullptr);
+    EnvOverride video("SDL_VIDEODRIVER", "dummy");
+    EnvOverride render("SDL_RENDER_DRIVER", nullptr);
     Options options = losing_options();
     Autoplayer player(options);
     player.start();

@@ -3,7 +3,8 @@
 # its icon, presses keys, toggles full screen, starts a run, reads through the warehouse's four
 # intro texts into play, closes the window and expects a clean exit.
 set -euo pipefail
-# The program is started through the path given, which may be a link to it.
+# The program is started through the absolute form of the path given (the build tree's program,
+# or the one the package check unpacked into bin/).
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 if [ "${TARVICK_IN_XVFB:-}" != 1 ]; then
   exec env TARVICK_IN_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"

@@ -64,8 +64,9 @@ int main(int argc, char* argv[]) {
     int status = 0;
     {
         Game game(kConfig);
-        game.start(new TitleScreen(seed, seed));
+        // The first frame lasts FRAME_MS too: its time counts from the clock given to start.
         std::uint32_t clock = SDL_GetTicks();
+        game.start(new TitleScreen(seed, seed), clock);
         const int width = game.config.width;
         const int height = game.config.height;
         std::vector<unsigned char> last(static_cast<std::size_t>(width) * height * 4);
@@ -80,10 +81,8 @@ int main(int argc, char* argv[]) {
                     const Game::Frame frame = game.advance(clock);
                     if (frame == Game::Frame::Quit) {
                         status = 1;
-                    } else if (frame == Game::Frame::Draw) {
+                    } else if (frame == Game::Frame::Draw && game.compose()) {
                         // The frame as Game::render draws it, read back before it is presented.
-                        game.graphics->clear();
-                        game.screen->draw(*game.graphics);
                         SDL_RenderReadPixels(game.graphics->sdl_renderer(), nullptr,
                                              SDL_PIXELFORMAT_RGBA32, last.data(), width * 4);
                         game.graphics->flip();

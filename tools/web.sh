@@ -19,7 +19,8 @@ case "$mode" in
 esac
 
 packages="cmake g++ make pkg-config xz-utils libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev"
-packages="$packages emscripten"
+# Emscripten, and dpkg-source (dpkg-dev) to unpack the SDL source packages with their patches.
+packages="$packages emscripten dpkg-dev"
 if [ "$mode" = test ]; then
   packages="$packages chromium"
   command -v npm >/dev/null 2>&1 || packages="$packages npm"

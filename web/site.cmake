@@ -47,7 +47,8 @@ add_custom_target(site ALL
   COMMENT "Writing the site to ${web_site} and ${web_zip}"
   VERBATIM)
 
-# The frame benchmark for the browser (bench/run_web_frames.sh), built only when asked for.
+# The frame benchmark for the browser (measured by bench/web_bench.mjs), built only when asked
+# for.
 add_executable(web_frames EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/web_frames.cpp)
 target_link_libraries(web_frames PRIVATE game)
 add_dependencies(web_frames web_content)

@@ -5,7 +5,8 @@
 //          [--play-seconds 60] [--only NAME] [--keep-pictures DIR]
 // Prints one line per test and a closing "N passed, N failed"; exits non-zero on a failure.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { get as httpGet } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { inflateSync } from 'node:zlib';
@@ -309,13 +310,34 @@ test('keys start a run, Space reads the intro texts, arrows walk as on the deskt
 });
 
 test('no console error during loading and a minute of play', async () => {
-  const page = await openPage();
+  // Counts the WebGL draw calls: the game draws every frame, also on a still screen, so the
+  // count grows for as long as its frame loop runs.
+  const countDraws = () => {
+    window.drawCalls = 0;
+    for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+      for (const name of ['drawArrays', 'drawElements']) {
+        const original = context && context.prototype[name];
+        if (original) {
+          context.prototype[name] = function counted(...args) {
+            window.drawCalls += 1;
+            return original.apply(this, args);
+          };
+        }
+      }
+    }
+  };
+  const page = await openPage('', { before: countDraws });
   await waitForGame(page);
+  const first = await screenPicture(page);
   const keys = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Space', 'Space', 'KeyZ',
                 'Enter'];
   const end = Date.now() + Number(options['play-seconds']) * 1000;
   let presses = 0;
-  // A fixed sequence of presses and holds, so that a failure can be replayed.
+  let draws = await page.evaluate(() => window.drawCalls);
+  let nextLook = Date.now() + 5000;
+  let changed = false;
+  // A fixed sequence of presses and holds, so that a failure can be replayed. Every 5 s the
+  // frame loop must have drawn since the last look.
   for (let i = 0; Date.now() < end; i += 1) {
     const key = keys[(i * 7 + (i >> 3)) % keys.length];
     await page.keyboard.down(key);
@@ -323,18 +345,26 @@ test('no console error during loading and a minute of play', async () => {
     await page.keyboard.up(key);
     await new Promise((done) => setTimeout(done, 20 + ((i * 53) % 80)));
     presses += 1;
+    if (Date.now() >= nextLook) {
+      const now = await page.evaluate(() => window.drawCalls);
+      check(now > draws, `the frame loop drew nothing between ${draws} draw calls and now`);
+      draws = now;
+      changed = changed || differingPixels(await screenPicture(page), first) > 0;
+      nextLook = Date.now() + 5000;
+    }
   }
   const state = await page.evaluate(() => ({
     message: document.getElementById('message').hidden ? '' :
       document.getElementById('message').textContent,
     scrolled: window.scrollX + window.scrollY,
-    frames: 0,
   }));
+  changed = changed || differingPixels(await screenPicture(page), first) > 0;
   await page.close();
   check(state.message === '', `the page shows an error: ${state.message}`);
   check(state.scrolled === 0, 'the page scrolled');
   check(page.problems.length === 0, page.problems.join('\n'));
   check(presses >= Number(options['play-seconds']), `only ${presses} key presses`);
+  check(changed, 'the picture never changed from the one after loading: the keys started no run');
 });
 
 test('a file or feature the game needs shows the page\'s message, not a black canvas',
@@ -447,6 +477,53 @@ test('the page: title, icon, whole-multiple scale, crisp, keys do not scroll, F 
        check(page.problems.length === 0, page.problems.join('\n'));
        await page.close();
      });
+
+test('the server answers files inside the site only, also through links', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'tarvick-serve-'));
+  const root = join(dir, 'site');
+  mkdirSync(join(root, 'sub'), { recursive: true });
+  writeFileSync(join(root, 'index.html'), 'page');
+  writeFileSync(join(root, 'sub', 'inner.txt'), 'inner');
+  writeFileSync(join(dir, 'secret.txt'), 'secret');
+  mkdirSync(join(dir, 'private'));
+  writeFileSync(join(dir, 'private', 'key.txt'), 'key');
+  symlinkSync(join(root, 'sub', 'inner.txt'), join(root, 'alias.txt'));
+  symlinkSync(join(dir, 'secret.txt'), join(root, 'leak.txt'));
+  symlinkSync(join(dir, 'private'), join(root, 'door'));
+  const local = await serve(root);
+  // A raw request, so that the path reaches the server as written.
+  const get = (path) => new Promise((done, reject) => {
+    httpGet(`${local.url}${path.slice(1)}`, (response) => {
+      let body = '';
+      response.on('data', (chunk) => { body += chunk; });
+      response.on('end', () => done({ status: response.statusCode, body }));
+    }).on('error', reject);
+  });
+  try {
+    const cases = [
+      { path: '/', status: 200, body: 'page' },
+      { path: '/sub/inner.txt', status: 200, body: 'inner' },
+      { path: '/alias.txt', status: 200, body: 'inner' },  // a link that stays inside
+      { path: '/leak.txt', status: 404 },                  // a link to a file outside
+      { path: '/door/key.txt', status: 404 },              // through a link to a folder outside
+      { path: '/%2e%2e/secret.txt', status: 404 },         // up and out by name
+      { path: '/missing.txt', status: 404 },
+    ];
+    for (const item of cases) {
+      const answer = await get(item.path);
+      check(answer.status === item.status,
+            `${item.path}: status ${answer.status}, expected ${item.status}`);
+      if (item.body) {
+        check(answer.body === item.body, `${item.path}: body ${answer.body}`);
+      } else {
+        check(!/secret|key/.test(answer.body), `${item.path}: answered ${answer.body}`);
+      }
+    }
+  } finally {
+    local.server.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
 
 let passed = 0;
 let failed = 0;
