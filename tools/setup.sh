@@ -38,9 +38,10 @@ fi
 packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev"
 if [ "$mode" != run ]; then
   # The tests and benchmarks; a real window under a virtual X display; the .deb package, whose
-  # dependencies dpkg-shlibdeps (dpkg-dev) derives with the help of `file`.
+  # dependencies dpkg-shlibdeps (dpkg-dev) derives with the help of `file`, and its checks:
+  # lintian, the desktop entry's validator (desktop-file-utils) and the metainfo's (appstream).
   packages="$packages libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox imagemagick"
-  packages="$packages file dpkg-dev"
+  packages="$packages file dpkg-dev lintian desktop-file-utils appstream"
 fi
 
 bash tools/install_missing.sh $packages
