@@ -2,20 +2,28 @@
 # Installs what is missing (Debian or Ubuntu; as root or through sudo), builds, and then runs the
 # game or the tests.
 #   tools/setup.sh run    build and start the game (needs a graphical session)
-#   tools/setup.sh test   build and run the whole test suite, the package check included
+#   tools/setup.sh test   build and run the whole test suite, the package check (lintian, the
+#                         desktop entry's and the metainfo's validators) included
 #   tools/setup.sh asan   build and run the suite under AddressSanitizer + UBSan
 #   tools/setup.sh web [serve|build|test]
 #                         build the game for the browser, then serve it, only build, or run the
 #                         browser tests (see tools/web.sh)
+#   tools/setup.sh release
+#                         build every artefact of a release from HEAD into dist-out/ (see
+#                         tools/release.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The browser build has its own script, which checks its words before installing anything.
+# The browser build and the release have their own scripts, which check their words before
+# installing anything.
 if [ "${1:-}" = web ]; then
   exec bash tools/web.sh "${@:2}"
 fi
+if [ "${1:-}" = release ]; then
+  exec bash tools/release.sh "${@:2}"
+fi
 
 usage() {
-  echo "usage: $0 run|test|asan|web [serve|build|test]" >&2
+  echo "usage: $0 run|test|asan|web [serve|build|test]|release" >&2
   exit 2
 }
 [ $# -le 1 ] || usage
