@@ -53,6 +53,19 @@ for (const entry of entries) {
   check(types[extname(entry)], `${entry}: a file of a type the check does not know`);
 }
 
+function finish() {
+  if (failures.length > 0) {
+    for (const failure of failures) {
+      console.error(`FAIL: ${failure}`);
+    }
+    process.exit(1);
+  }
+}
+// Without a page at the root there is nothing more to check.
+if (!entries.includes('index.html')) {
+  finish();
+}
+
 const dir = mkdtempSync(join(tmpdir(), 'tarvick-zip-'));
 let served;
 try {
@@ -101,10 +114,5 @@ try {
   rmSync(resolve(dir), { recursive: true, force: true });
 }
 
-if (failures.length > 0) {
-  for (const failure of failures) {
-    console.error(`FAIL: ${failure}`);
-  }
-  process.exit(1);
-}
+finish();
 console.log('zip check passed');
