@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #ifdef _WIN32
@@ -147,7 +148,14 @@ bool display_missing() {
 
 }  // namespace
 
-int main(int, char*[]) {
+int main(int argc, char* argv[]) {
+    // The one argument read: packagers and bug reports ask for the version. It needs no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("tarvick %s\n", TARVICK_VERSION);
+            return 0;
+        }
+    }
     if (display_missing()) {
         std::fputs(
             "no display found: start Tarvick from a graphical session "

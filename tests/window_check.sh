@@ -9,6 +9,7 @@ bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 if [ "${TARVICK_IN_XVFB:-}" != 1 ]; then
   exec env TARVICK_IN_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
 fi
+here=$(cd "$(dirname "$0")" && pwd)
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 export SDL_AUDIODRIVER=dummy
 # In the sanitizer build this check looks for memory errors of the real program; the X11, GL and
@@ -39,6 +40,10 @@ geometry() { xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p'; }
 # The window carries the game's own icon, 64 by 64 pixels, from content/.
 icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON | sed -n 's/^_NET_WM_ICON = \([0-9]*\), \([0-9]*\),.*/\1x\2/p')
 [ "$icon" = "64x64" ] || fail "the window has no 64x64 icon (${icon:-none})"
+# Desktops match the window to its desktop entry by its class (StartupWMClass).
+class=$(xprop -id "$wid" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)", "\([^"]*\)"$/\2/p')
+entry=$(sed -n 's/^StartupWMClass=//p' "$here/../dist/io.github.tarvick.tarvick.desktop")
+[ -n "$class" ] && [ "$class" = "$entry" ] || fail "window class ${class:-none}, desktop entry ${entry:-none}"
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
 
 # Full screen and back: the configured size comes back.

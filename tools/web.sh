@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build: installs what is missing, builds the SDL family for the web (cached outside
 # the work tree), the content with a desktop build, then the game as WebAssembly, and writes the
-# site to build-web/site/ and build-web/tarvick-web.zip. Called as `tools/setup.sh web [WORD]`:
+# site to build-web/site/ and build-web/tarvick-VERSION-web.zip. Called as
+# `tools/setup.sh web [WORD]`:
 #   serve   (default) build, then serve the site on 127.0.0.1 and print its address
 #   build   only build
 #   test    build, then run the browser tests in headless Chromium
@@ -22,7 +23,8 @@ packages="cmake g++ make pkg-config xz-utils libsdl2-dev libsdl2-image-dev libsd
 # Emscripten, and dpkg-source (dpkg-dev) to unpack the SDL source packages with their patches.
 packages="$packages emscripten dpkg-dev"
 if [ "$mode" = test ]; then
-  packages="$packages chromium"
+  # The browser; unzip for the check of the zip.
+  packages="$packages chromium unzip"
   command -v npm >/dev/null 2>&1 || packages="$packages npm"
 fi
 bash tools/install_missing.sh $packages
@@ -45,13 +47,16 @@ emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DTARVICK_TESTS=OFF
   -DTARVICK_BENCHMARKS=OFF -DTARVICK_WEB_SDL="$sdl" -DTARVICK_WEB_CONTENT="$out/desktop/content" \
   -DTARVICK_WEB_SITE="$out/site" >/dev/null
 cmake --build "$out/wasm" -j2
-echo "The site is in build-web/site/, packed for a game host in build-web/tarvick-web.zip"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/wasm/CMakeCache.txt")
+zip=$out/tarvick-$version-web.zip
+echo "The site is in build-web/site/, packed for a game host in build-web/$(basename "$zip")"
 
 case "$mode" in
   serve)
     exec node web/serve.mjs "$out/site" "${TARVICK_WEB_PORT:-8000}"
     ;;
   test)
+    node tests/web/zip_check.mjs "$zip"
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     node tests/web/browser_test.mjs --site "$out/site" --desktop "$out/desktop"
     ;;
