@@ -82,8 +82,7 @@ int main(int argc, char* argv[]) {
                         status = 1;
                     } else if (frame == Game::Frame::Draw) {
                         // The frame as Game::render draws it, read back before it is presented.
-                        game.graphics->clear();
-                        game.screen->draw(*game.graphics);
+                        game.draw();
                         SDL_RenderReadPixels(game.graphics->sdl_renderer(), nullptr,
                                              SDL_PIXELFORMAT_RGBA32, last.data(), width * 4);
                         game.graphics->flip();
