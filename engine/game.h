@@ -59,7 +59,8 @@ public:
     // while paused if it is.
     void draw();
     void set_screen(Screen* next);
-    // Pauses or resumes the sound with the screen; the pause ends with the screen.
+    // Pauses or resumes the current screen and the sound with it. Meant for a pausable screen,
+    // which the player's pause keys resume; a new screen always starts unpaused.
     void set_paused(bool pause);
 
     Config config;
