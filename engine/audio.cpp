@@ -60,6 +60,16 @@ void Audio::stop_samples() {
     Mix_HaltChannel(-1);
 }
 
+void Audio::pause() {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+}
+
+void Audio::resume() {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+}
+
 void Audio::music_volume(int level) {
     Mix_VolumeMusic(level * 128 / 10);
 }
