@@ -10,6 +10,7 @@
 #include "engine/graphics.h"
 #include "engine/input.h"
 #include "engine/screen.h"
+#include "engine/settings.h"
 
 // The engine's top object: settings, input, graphics, audio and the current screen.
 class Game {
@@ -51,6 +52,12 @@ public:
     // The second half: clear, draw the current screen, present.
     void render();
     void set_screen(Screen* next);
+    // From now on the player's settings are kept at place (Settings::place_for) and survive the
+    // program; they are loaded from there at once. Without a place they last as long as the
+    // game.
+    void keep_settings(const std::string& place);
+    // All sound off, or on again; remembered in the settings.
+    void toggle_mute();
 
     Config config;
     Input input;
@@ -59,4 +66,6 @@ public:
     std::unique_ptr<Audio> audio;
     std::uint32_t last_ticks = 0;
     std::string last_track;
+    Settings settings;
+    std::string settings_place;
 };

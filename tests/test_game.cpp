@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL_mixer.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -175,6 +177,57 @@ TEST(GameLoop, FirstScreenWithoutTrackStopsTheMusic) {
     game.start(new LogScreen(log, "a", 1));
     EXPECT_EQ(game.audio->current_track, "");
     EXPECT_EQ(game.last_track, "");
+}
+
+TEST(GameLoop, MuteKeyTogglesTheSoundOnEveryScreenBeforeItsUpdateAndNoScreenSeesIt) {
+    std::vector<std::string> log;
+    Game game(windowed());
+    game.start(new LogScreen(log, "a", 1, [&log] { return new LogScreen(log, "b", 100); }), 0);
+    EXPECT_FALSE(game.audio->muted());
+    // On each screen: M mutes, M again brings the sound back.
+    for (bool muted : {true, false, true}) {
+        SCOPED_TRACE(muted);
+        push_key(SDL_SCANCODE_M, true);
+        push_key(SDL_SCANCODE_M, false);
+        game.step(0);
+        EXPECT_EQ(game.settings.muted, muted);
+        EXPECT_EQ(game.audio->muted(), muted);
+        EXPECT_EQ(Mix_MasterVolume(-1), muted ? 0 : MIX_MAX_VOLUME);
+        // No button: a screen waiting for any button goes on.
+        EXPECT_TRUE(game.input.pressed.empty());
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"a:update:0", "a:destroyed", "b:update:0", "b:draw",
+                                             "b:update:0", "b:draw"}));
+}
+
+TEST(GameLoop, MuteIsRememberedAcrossARestartWhereSettingsAreKept) {
+    TempContent folder;
+    const std::string place = folder.root() + "/settings.txt";
+    std::vector<std::string> log;
+    {
+        Game game(windowed());
+        game.keep_settings(place);
+        game.start(new LogScreen(log, "a", 100), 0);
+        EXPECT_FALSE(game.audio->muted());
+        push_key(SDL_SCANCODE_M, true);
+        game.step(0);
+        EXPECT_TRUE(game.audio->muted());
+    }
+    {
+        Game game(windowed());
+        game.keep_settings(place);
+        EXPECT_TRUE(game.settings.muted);
+        game.start(new LogScreen(log, "b", 100), 0);
+        EXPECT_TRUE(game.audio->muted());
+        EXPECT_EQ(Mix_MasterVolume(-1), 0);
+        EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+        push_key(SDL_SCANCODE_M, true);
+        game.step(0);
+        EXPECT_FALSE(game.audio->muted());
+    }
+    Game game(windowed());
+    game.keep_settings(place);
+    EXPECT_FALSE(game.settings.muted);
 }
 
 TEST(Screen, FpsOverTheLastThirtyFrames) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program in a virtual X display from an unrelated folder, checks its window and
 # its icon, presses keys, toggles full screen, starts a run, reads through the warehouse's four
-# intro texts into play, closes the window and expects a clean exit.
+# intro texts into play, mutes the sound (remembered in a settings file), closes the window and
+# expects a clean exit.
 set -euo pipefail
 # The program is started through the path given, which may be a link to it.
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -23,6 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$work"
+# The player's settings go to a folder of this check's own, never to the real home folder.
+export XDG_DATA_HOME="$work/data"
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
@@ -70,6 +73,12 @@ done
 [ "$presses" -ge 3 ] || fail "the intro texts went by after $presses presses of Space"
 echo "in play after $presses presses of Space through the intro texts"
 kill -0 "$game" 2>/dev/null || fail "the game ended during the intro texts"
+
+# M mutes the sound and the program remembers it in its settings file.
+settings="$XDG_DATA_HOME/tarvick/Tarvick/settings.txt"
+xdotool key --window "$wid" m
+for _ in $(seq 50); do grep -qx "muted=true" "$settings" 2>/dev/null && break; sleep 0.1; done
+grep -qx "muted=true" "$settings" 2>/dev/null || fail "M did not write muted=true to $settings"
 
 # Closing the window ends the program with status 0.
 xdotool key --window "$wid" alt+F4
