@@ -38,9 +38,28 @@ struct WebRun {
     // With a fixed frame time (tests) frames run only when the page asks, each this long.
     std::uint32_t frame_ms = 0;
     std::uint32_t clock = 0;
+    // What the page was last told about the sound: -1 nothing yet, 0 on, 1 muted.
+    int reported_muted = -1;
 };
 
 WebRun* run = nullptr;
+
+// The page shows whether the sound is muted on its mute button.
+// clang-format off
+EM_JS(void, report_muted, (int muted), {
+    if (typeof Module.onMuted === 'function') {
+        Module.onMuted(muted !== 0);
+    }
+});
+// clang-format on
+
+void report_settings() {
+    const int muted = run->game.settings.muted ? 1 : 0;
+    if (muted != run->reported_muted) {
+        run->reported_muted = muted;
+        report_muted(muted);
+    }
+}
 
 void finish() {
     emscripten_cancel_main_loop();
@@ -49,7 +68,12 @@ void finish() {
 }
 
 void browser_frame() {
-    if (run && run->frame_ms == 0 && !run->game.step(SDL_GetTicks())) {
+    if (!run || run->frame_ms != 0) {
+        return;
+    }
+    if (run->game.step(SDL_GetTicks())) {
+        report_settings();
+    } else {
         finish();
     }
 }
@@ -85,8 +109,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_frames(int count) {
             finish();
             return i + 1;
         }
+        report_settings();
     }
     return count;
+}
+
+// The page's touch controls press and release keys through here: the same event queue, key
+// bindings and commands as the keyboard, so touch adds no rules of its own.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_key(int scancode, int down) {
+    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) {
+        return;
+    }
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+    SDL_PushEvent(&event);
 }
 
 // The page passes "--seed=N" and "--frame-ms=N" only for tests, from its address.
@@ -96,8 +135,10 @@ int main(int argc, char* argv[]) {
     const bool seeded = number_argument(argc, argv, "--seed", &seed);
     run = new WebRun();
     number_argument(argc, argv, "--frame-ms", &run->frame_ms);
+    run->game.keep_settings(Settings::place_for(kSettingsOrg, kSettingsApp));
     run->game.start(seeded ? new TitleScreen(seed, seed) : new TitleScreen());
     run->clock = SDL_GetTicks();
+    report_settings();
     emscripten_set_main_loop(browser_frame, 0, 1);
     return 0;
 }
@@ -157,6 +198,7 @@ int main(int, char*[]) {
     enter_content_folder();
     {
         Game game(kConfig);
+        game.keep_settings(Settings::place_for(kSettingsOrg, kSettingsApp));
         game.loop(new TitleScreen());
     }
     return 0;
