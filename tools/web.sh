@@ -4,7 +4,8 @@
 # site to build-web/site/ and build-web/tarvick-web.zip. Called as `tools/setup.sh web [WORD]`:
 #   serve   (default) build, then serve the site on 127.0.0.1 and print its address
 #   build   only build
-#   test    build, then run the browser tests in headless Chromium
+#   test    build, then run the browser tests in headless Chromium and in Firefox ESR (in a
+#           window on a virtual display: without a display Firefox refuses WebGL)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 usage() {
@@ -21,7 +22,7 @@ esac
 packages="cmake g++ make pkg-config xz-utils libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev"
 packages="$packages emscripten"
 if [ "$mode" = test ]; then
-  packages="$packages chromium"
+  packages="$packages chromium firefox-esr xvfb xauth"
   command -v npm >/dev/null 2>&1 || packages="$packages npm"
 fi
 bash tools/install_missing.sh $packages
@@ -52,6 +53,10 @@ case "$mode" in
     ;;
   test)
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-    node tests/web/browser_test.mjs --site "$out/site" --desktop "$out/desktop"
+    status=0
+    node tests/web/browser_test.mjs --site "$out/site" --desktop "$out/desktop" || status=1
+    xvfb-run -a -s "-screen 0 1280x1024x24" node tests/web/browser_test.mjs --browser firefox \
+      --site "$out/site" --desktop "$out/desktop" || status=1
+    exit $status
     ;;
 esac
