@@ -191,7 +191,8 @@ Settings Settings::parse(const std::string& text, std::string* problem) {
         }
         const std::size_t equals = line.find('=');
         const std::string key = trimmed(line.substr(0, equals));
-        const std::string value = equals == std::string::npos ? "" : trimmed(line.substr(equals + 1));
+        const std::string value =
+            equals == std::string::npos ? "" : trimmed(line.substr(equals + 1));
         std::string fault;
         if (equals == std::string::npos || key.empty()) {
             fault = "not key=value";
