@@ -280,10 +280,10 @@ function keyboardDriver(page) {
 }
 
 // The SDL scancodes the page hands the game for the script's key names.
-const scancodes = { Return: 40, Space: 44, Up: 82, Down: 81, Left: 80, Right: 79, M: 16, P: 19 };
+const scancodes = { Tab: 43, Space: 44, Up: 82, Down: 81, Left: 80, Right: 79, M: 16, P: 19 };
 
-// Where a finger presses a key: the picture (the start key), the action, pause and mute buttons,
-// or the middle of the pad's arm of a direction.
+// Where a finger presses a key: the picture (the select key, Tab), the action, pause and mute
+// buttons, or the middle of the pad's arm of a direction.
 async function controlPlaces(page) {
   return page.evaluate(() => {
     const centre = (id) => {
@@ -294,7 +294,7 @@ async function controlPlaces(page) {
     const x = pad.left + pad.width / 2;
     const y = pad.top + pad.height / 2;
     const arm = pad.width / 3;
-    return { Return: centre('canvas'), Space: centre('action'), M: centre('mute'),
+    return { Tab: centre('canvas'), Space: centre('action'), M: centre('mute'),
              P: centre('pause'), Up: [x, y - arm], Down: [x, y + arm], Left: [x - arm, y],
              Right: [x + arm, y] };
   });
@@ -616,34 +616,30 @@ test('the page: title, icon, whole-multiple scale, crisp, keys do not scroll, F 
 
 test('a phone plays with touches only: picture tap, action button, pad, as on the desktop',
      async () => {
-       // Through three intro texts; then, with a finger on the pad's up arm, another taps the
-       // action button through the last two; the first slides from up to left and lifts.
-       const script = introScript('Return', 3);
+       // A tap on the picture starts a run; three intro texts; then, with a finger on the pad's
+       // up arm, another taps the action button through the last two, and the player walks up
+       // once they are gone. A tap on the picture during play changes nothing (the player walks
+       // on); the finger on the pad slides from up to left and lifts.
+       const script = introScript('Tab', 3);
        script.push('picture', 'down:Up', 'frames:3');
        for (let text = 4; text <= 5; text += 1) {
          script.push(...press('Space', 1), ...press('Space', 60), `shot:intro${text}`);
        }
-       script.push('frames:20', 'shot:walk1', 'slide:Up:Left', 'frames:45', 'shot:slide',
-                   'up:Left', 'frames:20', 'shot:walk2', 'down:Down', 'frames:30', 'up:Down',
-                   'frames:20', 'shot:walk3');
+       script.push('frames:20', 'shot:walk1', ...press('Tab', 10), 'shot:tapped', 'slide:Up:Left',
+                   'frames:45', 'shot:slide', 'up:Left', 'frames:20', 'shot:walk2', 'down:Down',
+                   'frames:30', 'up:Down', 'frames:20', 'shot:walk3');
        const reference = desktopShots(keyboardScript(script));
        const page = await openPage(`?seed=${seed}&frame_ms=${frameMs}`,
                                    { viewport: touchViewport('phone') });
        await waitForGame(page);
        const fingers = await touchDriver(page);
        const shots = await pageShots(page, script, fingers);
-       // Exactly the keys of the script, in its order: two fingers at once, and the slide
-       // releasing up before pressing left.
-       const k = scancodes;
-       const expected = [[k.Return, 1], [k.Return, 0]];
-       for (let i = 0; i < 4; i += 1) {
-         expected.push([k.Space, 1], [k.Space, 0]);
-       }
-       expected.push([k.Up, 1]);
-       for (let i = 0; i < 4; i += 1) {
-         expected.push([k.Space, 1], [k.Space, 0]);
-       }
-       expected.push([k.Up, 0], [k.Left, 1], [k.Left, 0], [k.Down, 1], [k.Down, 0]);
+       // Exactly the script's keys, in its order, two fingers at once included; the slide
+       // releases up before it presses left.
+       const expected = keyboardScript(script).flatMap((action) => {
+         const [verb, key] = action.split(':');
+         return verb === 'down' || verb === 'up' ? [[scancodes[key], verb === 'down' ? 1 : 0]] : [];
+       });
        const sent = await fingers.sent();
        check(JSON.stringify(sent) === JSON.stringify(expected),
              `keys handed to the game: ${JSON.stringify(sent)}`);
@@ -985,13 +981,13 @@ test('a pad plugged in after the page loaded starts a run, confirms and walks', 
 });
 
 test('Firefox at a phone\'s size: a tap on the picture starts a run', async () => {
-  const reference = desktopShots(['frames:2', 'shot:title', 'down:Return', 'up:Return',
+  const reference = desktopShots(['frames:2', 'shot:title', 'down:Tab', 'up:Tab',
                                   'frames:60', 'shot:intro1']);
   const page = await openPage(`?seed=${seed}&frame_ms=${frameMs}`,
                               { viewport: { width: 390, height: 844, hasTouch: true } });
   await waitForGame(page);
   assertSamePicture(await framesAndPicture(page, 2), reference.title, 'title');
-  const [x, y] = (await controlPlaces(page)).Return;
+  const [x, y] = (await controlPlaces(page)).Tab;
   await page.touchscreen.tap(x, y);
   const shown = await page.evaluate(() => !document.getElementById('dpad').hidden);
   check(shown, 'a touch does not show the touch controls');
