@@ -65,6 +65,16 @@ void Audio::stop_samples() {
     Mix_HaltChannel(-1);
 }
 
+void Audio::pause() {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+}
+
+void Audio::resume() {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+}
+
 void Audio::music_volume(int level) {
     const int volume = level * 128 / 10;
     // The mixer ignores a negative volume and limits one above full.

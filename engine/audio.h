@@ -33,6 +33,9 @@ public:
     void play_music(const std::string& name, bool loop);
     void stop_music();
     void stop_samples();
+    // Holds every sample channel and the music where they are; resume plays them on from there.
+    void pause();
+    void resume();
     // level from 0 to 10. While the sound is muted the level is kept for the unmute.
     void music_volume(int level);
     bool music_playing() const;

@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/rect.h"
 #include "engine/util.h"
+#include "game/pause_overlay.h"
 #include "game/status_line.h"
 #include "game/title_screen.h"
 #include "game/win_screen.h"
@@ -308,6 +309,11 @@ void BossScreen::draw(Graphics& graphics) const {
     if (dialog.showing()) {
         dialog.draw(graphics, true);
     }
+}
+
+void BossScreen::draw_paused(Graphics& graphics) const {
+    draw(graphics);
+    pause_overlay::draw(graphics, text);
 }
 
 Screen* BossScreen::next_screen() const {

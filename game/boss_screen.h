@@ -140,6 +140,9 @@ public:
     void draw(Graphics& graphics) const override;
     // The closing story after a win, the title screen when no worker is left.
     Screen* next_screen() const override;
+    // A play screen: the frame loop pauses it, and it shows the pause notice over its frame.
+    bool pausable() const override { return true; }
+    void draw_paused(Graphics& graphics) const override;
 
     // Chooses and starts the boss's next attack from rng.
     void start_attack(Audio& audio);

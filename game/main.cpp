@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #else
 #include <sys/stat.h>
@@ -38,6 +39,10 @@ struct WebRun {
     // With a fixed frame time (tests) frames run only when the page asks, each this long.
     std::uint32_t frame_ms = 0;
     std::uint32_t clock = 0;
+    // Frames run so far, for the page's tests.
+    std::uint32_t frames = 0;
+    // The browser took the WebGL context away: no frame runs until it gives it back.
+    bool context_lost = false;
     // What the page was last told about the sound: -1 nothing yet, 0 on, 1 muted.
     int reported_muted = -1;
 };
@@ -67,15 +72,40 @@ void finish() {
     run = nullptr;
 }
 
-void browser_frame() {
-    if (!run || run->frame_ms != 0) {
-        return;
+bool step(std::uint32_t now) {
+    ++run->frames;
+    if (!run->game.step(now)) {
+        return false;
     }
-    if (run->game.step(SDL_GetTicks())) {
-        report_settings();
-    } else {
+    report_settings();
+    return true;
+}
+
+void browser_frame() {
+    if (run && run->frame_ms == 0 && !run->context_lost && !step(SDL_GetTicks())) {
         finish();
     }
+}
+
+// The page calls no frames while its tab is hidden, so the window events that say the player
+// left would wait for the first frame back, with the sound playing on meanwhile: a play screen
+// pauses as the event arrives. The frame that reads the event then finds it paused already.
+int on_event(void*, SDL_Event* event) {
+    if (run && run->game.screen && run->game.screen->pausable() && event->type == SDL_WINDOWEVENT &&
+        (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+         event->window.event == SDL_WINDOWEVENT_HIDDEN ||
+         event->window.event == SDL_WINDOWEVENT_MINIMIZED)) {
+        run->game.set_paused(true);
+    }
+    return 0;
+}
+
+// Holds or resumes the whole sound output of the page, whatever the mixer does.
+void suspend_sound(bool suspend) {
+    emscripten_run_script(suspend ? "var c = Module.SDL2 && Module.SDL2.audioContext;"
+                                    "if (c) { c.suspend(); }"
+                                  : "var c = Module.SDL2 && Module.SDL2.audioContext;"
+                                    "if (c) { c.resume(); }");
 }
 
 // The value of "--name=N" among the arguments, if there.
@@ -101,17 +131,30 @@ bool number_argument(int argc, char* argv[], const char* name, std::uint32_t* va
 // For tests only: runs count frames of the fixed frame time; returns how many ran.
 extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_frames(int count) {
     for (int i = 0; i < count; ++i) {
-        if (!run || run->frame_ms == 0) {
+        if (!run || run->frame_ms == 0 || run->context_lost) {
             return i;
         }
         run->clock += run->frame_ms;
-        if (!run->game.step(run->clock)) {
+        if (!step(run->clock)) {
             finish();
             return i + 1;
         }
-        report_settings();
     }
     return count;
+}
+
+// For tests only: frames run so far, milliseconds of play handed to the screens, and whether
+// the game is paused.
+extern "C" EMSCRIPTEN_KEEPALIVE double tarvick_frame_count() {
+    return run ? run->frames : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double tarvick_play_ms() {
+    return run ? static_cast<double>(run->game.play_time) : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_paused() {
+    return run && run->game.paused ? 1 : 0;
 }
 
 // The page's touch controls press and release keys through here: the same event queue, key
@@ -128,6 +171,48 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_key(int scancode, int down) {
     SDL_PushEvent(&event);
 }
 
+// The page's answer to the browser taking the WebGL context away: the frames and the sound stop
+// at once, and a play screen is paused, so that it waits for the player when it comes back.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_context_lost() {
+    if (!run || run->context_lost) {
+        return;
+    }
+    run->context_lost = true;
+    emscripten_pause_main_loop();
+    Game& game = run->game;
+    if (game.screen && game.screen->pausable()) {
+        game.set_paused(true);
+    } else if (game.audio) {
+        game.audio->pause();
+    }
+    suspend_sound(true);
+}
+
+// The browser gave the context back: the window and its renderer are made anew, every picture
+// loads again on first use, and the frames go on, a play screen still paused. Returns 1 when a
+// renderer could be made; otherwise the game stays stopped.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_context_restored() {
+    if (!run || !run->context_lost) {
+        return 0;
+    }
+    Game& game = run->game;
+    game.graphics.reset();
+    game.graphics = std::make_unique<Graphics>(game.config);
+    if (!game.graphics->sdl_renderer()) {
+        return 0;
+    }
+    if (game.audio && !game.paused) {
+        game.audio->resume();
+    }
+    // Presses made while the game could not be seen do nothing; releases still count.
+    SDL_FlushEvent(SDL_KEYDOWN);
+    SDL_FlushEvent(SDL_CONTROLLERBUTTONDOWN);
+    suspend_sound(false);
+    run->context_lost = false;
+    emscripten_resume_main_loop();
+    return 1;
+}
+
 // The page passes "--seed=N" and "--frame-ms=N" only for tests, from its address.
 int main(int argc, char* argv[]) {
     // A fixed seed is both the run's and the warehouse's.
@@ -138,6 +223,7 @@ int main(int argc, char* argv[]) {
     run->game.keep_settings(Settings::place_for(kSettingsOrg, kSettingsApp));
     run->game.start(seeded ? new TitleScreen(seed, seed) : new TitleScreen());
     run->clock = SDL_GetTicks();
+    SDL_AddEventWatch(on_event, nullptr);
     report_settings();
     emscripten_set_main_loop(browser_frame, 0, 1);
     return 0;

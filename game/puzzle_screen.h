@@ -35,6 +35,9 @@ public:
     bool update(const ::Input& input, Audio& audio, unsigned int elapsed) override;
     void draw(Graphics& graphics) const override;
     Screen* next_screen() const override;
+    // A play screen: the frame loop pauses it, and it shows the pause notice over its frame.
+    bool pausable() const override { return true; }
+    void draw_paused(Graphics& graphics) const override;
 
     // Fills the whole sequence from the screen's own generator, which is never reseeded, so a
     // later call gives a new sequence.

@@ -62,6 +62,31 @@ private:
     bool done = false;
 };
 
+// A virtual pad in the standard controller layout: its button and axis numbers are SDL's
+// controller button and axis numbers. Plugged in on construction, unplugged on destruction.
+class VirtualPad {
+public:
+    explicit VirtualPad(const char* name = "Test Pad");
+    ~VirtualPad();
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    // Whether some game controller handle holds the pad open.
+    bool opened() const;
+    void set_button(SDL_GameControllerButton button, bool down);
+    void set_axis(SDL_GameControllerAxis axis, Sint16 value);
+    void unplug();
+
+    int device = -1;
+    SDL_JoystickID instance = -1;
+
+private:
+    // The game's controller handle keeps the joystick open; the test only borrows it.
+    SDL_Joystick* joystick() const;
+
+    bool plugged = true;
+};
+
 void push_key(SDL_Scancode key, bool down, int repeat = 0);
 void push_quit();
 // A window event of the given kind (SDL_WINDOWEVENT_FOCUS_LOST, …).

@@ -20,6 +20,7 @@
 
 #include "autoplay/autoplay.h"
 #include "engine/audio.h"
+#include "engine/game.h"
 #include "engine/graphics.h"
 #include "game/boss_screen.h"
 #include "game/maze_screen.h"
@@ -135,8 +136,9 @@ Options full_tour_options() {
     return options;
 }
 
-// Checks, after every frame, that a play screen's clock advanced by exactly the frame's
-// length (plus one hour for each capture in the warehouse).
+// Checks, after every frame, that a play screen's clock advanced by exactly the time the frame
+// played: its length, or the longest frame for a longer one (plus one hour for each capture in
+// the warehouse).
 struct ClockAccount {
     std::size_t handovers = 0;
     bool has_state = false;
@@ -158,7 +160,8 @@ struct ClockAccount {
         }
         if (has && has_state && p.report.handovers.size() == handovers) {
             const std::int32_t delta = now.clock - state.clock;
-            const auto elapsed = static_cast<std::int32_t>(p.last_elapsed);
+            const auto elapsed =
+                static_cast<std::int32_t>(std::min(p.last_elapsed, Game::kLongestFrame));
             const bool caught = dynamic_cast<const MazeScreen*>(s) && delta == elapsed + 60000;
             EXPECT_TRUE(delta == elapsed || caught)
                 << autoplay::screen_name(s) << " frame " << p.frames << ": clock moved by " << delta
@@ -346,7 +349,8 @@ TEST(FrameTimes, ManyZeroMillisecondFrames) {
     EXPECT_GT(account.frames_checked, 5000);
 }
 
-// A single frame of 10 seconds on every screen, as its first frame and again later.
+// A single frame of 10 seconds on every screen, as its first frame and again later: it plays
+// as the longest frame, and the run goes on.
 TEST(FrameTimes, TenSecondFrameOnEveryScreen) {
     Options options = losing_options();
     Autoplayer player(options);

@@ -254,11 +254,66 @@ async function screenPicture(page) {
 }
 
 const keyNames = { Space: 'Space', Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft',
-                   Right: 'ArrowRight', Return: 'Enter', Z: 'KeyZ', X: 'KeyX', M: 'KeyM',
-                   P: 'KeyP' };
+                   Right: 'ArrowRight', Return: 'Enter', Z: 'KeyZ', X: 'KeyX', P: 'KeyP',
+                   Escape: 'Escape', M: 'KeyM' };
 // BiDi names keys by the character they type, or by WebDriver's own code point: its "Enter"
 // is the keypad's, U+E006 the main Return key.
 const firefoxKeyNames = { Space: ' ', M: 'm', P: 'p', Return: '\uE006' };
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Hides the page for a while as a player does who turns to another tab: a second page is
+// brought to the front, then the first again.
+async function hidePage(page, ms) {
+  const other = await browser.newPage();
+  await other.bringToFront();
+  const hiddenState = await page.evaluate(() => document.visibilityState);
+  check(hiddenState === 'hidden', `the page is ${hiddenState} behind another tab`);
+  await sleep(ms);
+  await page.bringToFront();
+  await other.close();
+  const shownState = await page.evaluate(() => document.visibilityState);
+  check(shownState === 'visible', `the page is ${shownState} when brought back`);
+}
+
+// What the game reports to tests: frames run, milliseconds played, whether it is paused.
+async function gameState(page) {
+  return page.evaluate(() => ({
+    frames: window.Module._tarvick_frame_count(),
+    played: window.Module._tarvick_play_ms(),
+    paused: window.Module._tarvick_paused(),
+    message: document.getElementById('message').hidden ? '' :
+      document.getElementById('message').textContent,
+    canvas: !document.getElementById('canvas').hidden,
+    sound: window.Module.SDL2 && window.Module.SDL2.audioContext ?
+      window.Module.SDL2.audioContext.state : 'none',
+  }));
+}
+
+// The letters of the paused notice's two lines in a reference picture: the font's light colour,
+// drawn opaque, the same over any frame.
+const kLetter = [0xf4, 0xf0, 0xe6];
+function isLetter(picture, i) {
+  return picture[i] === kLetter[0] && picture[i + 1] === kLetter[1] &&
+         picture[i + 2] === kLetter[2];
+}
+
+function noticePixels(reference) {
+  const pixels = [];
+  for (let y = 216; y < 264; y += 1) {
+    for (let x = 96; x < 416; x += 1) {
+      if (isLetter(reference, (y * width + x) * 4)) {
+        pixels.push((y * width + x) * 4);
+      }
+    }
+  }
+  check(pixels.length > 200, `only ${pixels.length} pixels of letters in the notice`);
+  return pixels;
+}
+
+function showsNotice(picture, pixels) {
+  return pixels.every((i) => isLetter(picture, i));
+}
 
 // A script step "slide:FROM:TO" moves a finger from one key of the touch controls to another;
 // on a keyboard that is FROM released and TO pressed at once.
@@ -380,7 +435,9 @@ async function pageShots(page, script, driver = keyboardDriver(page)) {
       last = await framesAndPicture(page, pending);
       pending = 0;
     }
-    if (verb === 'down') {
+    if (verb === 'leave') {
+      await hidePage(page, 5000);
+    } else if (verb === 'down') {
       await driver.down(value);
     } else if (verb === 'up') {
       await driver.up(value);
@@ -469,6 +526,136 @@ test('keys start a run, Space reads the intro texts, arrows walk as on the deskt
   await page.close();
   assertSameShots(shots, reference);
 }, ['chromium', 'firefox']);
+
+// The start of a run in the warehouse, its first intro text typing.
+const intoTheWarehouse = ['frames:2', 'down:Return', 'frames:1', 'up:Return', 'frames:60'];
+
+test('a hidden page pauses the warehouse as leaving the window does on the desktop; P plays on',
+     async () => {
+       const script = [...intoTheWarehouse, 'shot:before', 'leave', 'frames:2', 'shot:paused',
+                       'frames:60', 'shot:still', 'down:P', 'frames:1', 'up:P', 'frames:30',
+                       'shot:after'];
+       const reference = desktopShots(script);
+       const page = await openPage(`?seed=${seed}&frame_ms=${frameMs}`);
+       await waitForGame(page);
+       const shots = await pageShots(page, script);
+       const state = await gameState(page);
+       await page.close();
+       for (const name of ['before', 'paused', 'still', 'after']) {
+         assertSamePicture(shots[name], reference[name], name, kBlendTolerance);
+       }
+       check(differingPixels(reference.paused, reference.still) === 0,
+             'the paused picture changed on the desktop');
+       check(differingPixels(reference.paused, reference.before, kBlendTolerance) > 0,
+             'no notice on the desktop\'s paused picture');
+       check(differingPixels(reference.after, reference.paused, kBlendTolerance) > 0,
+             'P did not play on');
+       check(showsNotice(shots.paused, noticePixels(reference.paused)), 'no notice');
+       check(state.paused === 0, 'still paused after P');
+       check(page.problems.length === 0, page.problems.join('\n'));
+     });
+
+test('behind another tab for 5 s the game stands still, picture and clock; P plays on',
+     async () => {
+       const notice = noticePixels(
+         desktopShots([...intoTheWarehouse, 'leave', 'frames:2', 'shot:paused']).paused);
+       const page = await openPage(`?seed=${seed}`, { viewport: { width: 600, height: 560 } });
+       await waitForGame(page);
+       await page.keyboard.press('Enter');
+       await sleep(1500);
+       const before = await gameState(page);
+       check(before.paused === 0 && before.played > 500, `not playing: ${JSON.stringify(before)}`);
+       await hidePage(page, 5000);
+       await sleep(1000);
+       const back = await gameState(page);
+       const shot = await screenPicture(page);
+       check(back.paused === 1, 'not paused after the tab was hidden');
+       // What was played between the reading and the hiding; without the pause it would be
+       // the second since the page came back, at the least.
+       check(back.played - before.played < 500,
+             `${back.played - before.played} ms played around the hidden time`);
+       check(showsNotice(shot, notice), 'no notice on the paused picture');
+       await sleep(5000);
+       const still = await gameState(page);
+       check(still.frames > back.frames, 'the page stopped drawing the paused game');
+       check(still.played === back.played, `${still.played - back.played} ms played while paused`);
+       check(differingPixels(await screenPicture(page), shot) === 0, 'the paused picture changed');
+       await page.keyboard.press('KeyP');
+       await sleep(1000);
+       const after = await gameState(page);
+       check(after.paused === 0 && after.played - still.played > 500,
+             `P did not play on: ${JSON.stringify(after)}`);
+       check(page.problems.length === 0, page.problems.join('\n'));
+       await page.close();
+     });
+
+test('a lost WebGL context stops frames and sound; given back, the game goes on paused',
+     async () => {
+       const lose = (page) => page.evaluate(() => {
+         window.loseContext = document.getElementById('canvas').getContext('webgl')
+           .getExtension('WEBGL_lose_context');
+         window.loseContext.loseContext();
+       });
+       const restore = (page) => page.evaluate(() => window.loseContext.restoreContext());
+
+       // With fixed frames: after the context came back the picture is the desktop's paused
+       // frame, every picture of it loaded anew.
+       const script = [...intoTheWarehouse, 'leave', 'frames:1', 'shot:paused'];
+       const reference = desktopShots(script).paused;
+       const fixed = await openPage(`?seed=${seed}&frame_ms=${frameMs}`);
+       await waitForGame(fixed);
+       await pageShots(fixed, [...intoTheWarehouse, 'shot:before']);
+       await lose(fixed);
+       await sleep(300);
+       check((await gameState(fixed)).message.includes('WebGL'), 'no message on the lost context');
+       check(await fixed.evaluate(() => window.Module._tarvick_frames(5)) === 0,
+             'frames ran without a context');
+       await restore(fixed);
+       await sleep(500);
+       const restored = await gameState(fixed);
+       check(restored.message === '' && restored.canvas, 'the message stays after the restore');
+       check(restored.paused === 1, 'not paused after the restore');
+       assertSamePicture(await framesAndPicture(fixed, 1), reference, 'after the restore',
+                         kBlendTolerance);
+       check(fixed.problems.length === 0, fixed.problems.join('\n'));
+       await fixed.close();
+
+       // With the browser's frames: the frames and the sound stop at once, keys do nothing
+       // meanwhile, and after the restore the page draws the paused game again.
+       const page = await openPage(`?seed=${seed}`, { viewport: { width: 600, height: 560 } });
+       await waitForGame(page);
+       await page.keyboard.press('Enter');
+       await sleep(1000);
+       const before = await gameState(page);
+       check(before.sound === 'running', `sound ${before.sound} before the loss`);
+       await lose(page);
+       await sleep(300);
+       const lost = await gameState(page);
+       check(lost.message.includes('WebGL') && !lost.canvas, 'no message on the lost context');
+       check(lost.sound === 'suspended', `sound ${lost.sound} after the loss`);
+       check(lost.paused === 1, 'the warehouse is not paused');
+       await page.keyboard.press('KeyP');
+       await sleep(1000);
+       const later = await gameState(page);
+       check(later.frames === lost.frames, `${later.frames - lost.frames} frames without a context`);
+       await restore(page);
+       await sleep(1000);
+       const back = await gameState(page);
+       check(back.message === '' && back.canvas, 'the message stays after the restore');
+       check(back.frames > later.frames, 'no frames after the restore');
+       check(back.paused === 1 && back.played === lost.played,
+             'the P pressed without a context played on');
+       check(back.sound === 'running', `sound ${back.sound} after the restore`);
+       check(showsNotice(await screenPicture(page), noticePixels(reference)),
+             'no notice after the restore');
+       await page.keyboard.press('KeyP');
+       await sleep(1000);
+       const after = await gameState(page);
+       check(after.paused === 0 && after.played > back.played, 'P did not play on');
+       const problems = page.problems.filter((p) => !p.includes('WebGL'));
+       check(problems.length === 0, problems.join('\n'));
+       await page.close();
+     });
 
 test('no console error during loading and a minute of play', async () => {
   const page = await openPage();
@@ -918,21 +1105,36 @@ test('M and the mute button mute the sound, remembered over a reload; M starts n
        }
      });
 
-test('the pause button hands the game the pause key', async () => {
-  const page = await openPage(`?seed=${seed}&frame_ms=${frameMs}`,
-                              { viewport: touchViewport('phone') });
-  await waitForGame(page);
-  const fingers = await touchDriver(page);
-  await fingers.down('P');
-  await fingers.up('P');
-  const sent = await fingers.sent();
-  check(JSON.stringify(sent) === JSON.stringify([[scancodes.P, 1], [scancodes.P, 0]]),
-        `keys handed to the game: ${JSON.stringify(sent)}`);
-  // A command, not a button: the title does not start a run on it.
-  const reference = desktopShots(['frames:2', 'down:P', 'up:P', 'frames:30', 'shot:title']);
-  assertSamePicture(await framesAndPicture(page, 32), reference.title, 'the title after P');
-  await page.close();
-});
+test('the pause button pauses the warehouse and plays on; on the title it does nothing',
+     async () => {
+       const title = desktopShots(['frames:2', 'down:P', 'up:P', 'frames:30', 'shot:title']);
+       const script = ['frames:2', ...press('Tab', 60), 'shot:before', ...press('P', 2),
+                       'shot:paused', 'frames:60', 'shot:still', ...press('P', 30), 'shot:after'];
+       const reference = desktopShots(script);
+       const page = await openPage(`?seed=${seed}&frame_ms=${frameMs}`,
+                                   { viewport: touchViewport('phone') });
+       await waitForGame(page);
+       const fingers = await touchDriver(page);
+       // A command, not a button: the title does not start a run on it.
+       await fingers.down('P');
+       await fingers.up('P');
+       assertSamePicture(await framesAndPicture(page, 32), title.title, 'the title after P');
+       await page.reload({ waitUntil: 'load' });
+       await waitForGame(page);
+       const shots = await pageShots(page, script, await touchDriver(page));
+       const paused = await page.evaluate(() => window.Module._tarvick_paused());
+       check(page.problems.length === 0, page.problems.join('\n'));
+       await page.close();
+       for (const name of ['before', 'paused', 'still', 'after']) {
+         assertSamePicture(shots[name], reference[name], name, kBlendTolerance);
+       }
+       check(differingPixels(reference.paused, reference.before, kBlendTolerance) > 0 &&
+             differingPixels(reference.paused, reference.still) === 0,
+             'the desktop\'s warehouse did not pause on P');
+       check(differingPixels(reference.after, reference.still, kBlendTolerance) > 0,
+             'the desktop\'s warehouse did not play on after P');
+       check(paused === 0, 'still paused after the second tap');
+     });
 
 test('a pad plugged in after the page loaded starts a run, confirms and walks', async () => {
   // The browser's Gamepad API, faked before the page loads: no pad until the test plugs one in,
