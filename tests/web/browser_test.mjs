@@ -186,9 +186,10 @@ const browser = firefox ? await launchFirefox() : await launchChromium();
 
 // Opens the page with a query string; collects the console's errors, uncaught exceptions and
 // failed requests in page.problems. `context` is a browser or a browser context of the test's
-// own (storage of its own).
+// own (storage of its own); `insets` the safe area a phone's notch and rounded corners leave
+// (CSS pixels from each edge; Chromium only).
 async function openPage(query = '', { viewport = { width: 800, height: 600 }, before,
-                                      context = browser } = {}) {
+                                      context = browser, insets } = {}) {
   const page = await context.newPage();
   page.problems = [];
   page.on('console', (message) => {
@@ -204,6 +205,10 @@ async function openPage(query = '', { viewport = { width: 800, height: 600 }, be
     }
   });
   await page.setViewport(viewport);
+  if (insets) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  }
   if (before) {
     await page.evaluateOnNewDocument(before);
   }
@@ -848,10 +853,17 @@ test('phones and tablets upright and on their side: picture and controls fit, ap
     { device: 'small', landscape: true, pictureWidth: 512 },
     { device: 'tablet', landscape: false, pictureWidth: 1536 },
     { device: 'tablet', landscape: true, pictureWidth: 1024 },
+    // A notch and rounded corners: everything stays in the safe area.
+    { device: 'phone', landscape: false, pictureWidth: 1024,
+      insets: { top: 47, bottom: 34, left: 0, right: 0 } },
+    { device: 'phone', landscape: true, pictureWidth: 1024,
+      insets: { top: 0, bottom: 21, left: 47, right: 47 } },
   ];
   for (const item of cases) {
-    const what = `${item.device} ${item.landscape ? 'on its side' : 'upright'}`;
-    const page = await openPage('', { viewport: touchViewport(item.device, item.landscape) });
+    const what = `${item.device} ${item.landscape ? 'on its side' : 'upright'}` +
+                 (item.insets ? ' with a notch' : '');
+    const page = await openPage('', { viewport: touchViewport(item.device, item.landscape),
+                                      insets: item.insets });
     await waitForGame(page);
     const facts = await page.evaluate(() => {
       const box = (element) => {
@@ -876,8 +888,12 @@ test('phones and tablets upright and on their side: picture and controls fit, ap
       };
     });
     const { canvas, view, ratio } = facts;
-    const inside = (b) => b.left >= -0.01 && b.top >= -0.01 && b.right <= view.width + 0.01 &&
-                          b.bottom <= view.height + 0.01;
+    // The room: the screen less the safe area's insets.
+    const safe = { top: 0, bottom: 0, left: 0, right: 0, ...item.insets };
+    const room = { left: safe.left, top: safe.top, right: view.width - safe.right,
+                   bottom: view.height - safe.bottom };
+    const inside = (b) => b.left >= room.left - 0.01 && b.top >= room.top - 0.01 &&
+                          b.right <= room.right + 0.01 && b.bottom <= room.bottom + 0.01;
     const apart = (a, b) => a.right <= b.left + 0.01 || b.right <= a.left + 0.01 ||
                             a.bottom <= b.top + 0.01 || b.bottom <= a.top + 0.01;
     check(Math.abs(canvas.width * ratio - item.pictureWidth) < 0.6,
@@ -885,24 +901,24 @@ test('phones and tablets upright and on their side: picture and controls fit, ap
     check(Math.abs(canvas.width / canvas.height - 512 / 480) < 0.01,
           `${what}: picture ${canvas.width} x ${canvas.height} out of proportion`);
     check(facts.rendering === 'pixelated', `${what}: image-rendering ${facts.rendering}`);
-    check(inside(canvas), `${what}: picture ${JSON.stringify(canvas)} leaves the screen`);
+    check(inside(canvas), `${what}: picture ${JSON.stringify(canvas)} leaves the safe screen`);
     for (const control of facts.controls) {
       check(control.shown, `${what}: no ${control.id} control`);
       check(control.label === control.id[0].toUpperCase() + control.id.slice(1),
             `${what}: ${control.id} is named ${control.label}`);
       check(control.box.width >= 48 && control.box.height >= 48,
             `${what}: ${control.id} is ${control.box.width} x ${control.box.height}`);
-      check(inside(control.box), `${what}: ${control.id} leaves the screen`);
+      check(inside(control.box), `${what}: ${control.id} leaves the safe screen`);
       check(apart(control.box, canvas), `${what}: ${control.id} lies over the picture`);
     }
     check(!facts.legend, `${what}: the keyboard legend is shown with the touch controls`);
     if (item.landscape) {
       check(facts.dpad.right <= canvas.left && facts.buttons.left >= canvas.right,
             `${what}: the pad and the buttons are not left and right of the picture`);
-      check(Math.abs(canvas.left - (view.width - canvas.right)) <= 1,
+      check(Math.abs((canvas.left - room.left) - (room.right - canvas.right)) <= 1,
             `${what}: the picture is not centred`);
     } else {
-      check(canvas.top <= 0.01 && facts.dpad.top >= canvas.bottom &&
+      check(canvas.top <= room.top + 0.01 && facts.dpad.top >= canvas.bottom &&
             facts.buttons.top >= canvas.bottom,
             `${what}: the picture is not on top with the controls below it`);
     }
