@@ -643,6 +643,7 @@ test('a lost WebGL context stops frames and sound; given back, the game goes on 
        await sleep(1000);
        const later = await gameState(page);
        check(later.frames === lost.frames, `${later.frames - lost.frames} frames without a context`);
+       check(later.sound === 'suspended', `sound ${later.sound} after a key without a context`);
        await restore(page);
        await sleep(1000);
        const back = await gameState(page);
