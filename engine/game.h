@@ -60,7 +60,8 @@ public:
     // while paused if it is.
     void draw();
     void set_screen(Screen* next);
-    // Pauses or resumes the sound with the screen; the pause ends with the screen.
+    // Pauses or resumes the current screen and the sound with it. Meant for a pausable screen,
+    // which the player's pause keys resume; a new screen always starts unpaused.
     void set_paused(bool pause);
     // From now on the player's settings are kept at place (Settings::place_for) and survive the
     // program; they are loaded from there at once. Without a place they last as long as the
