@@ -63,6 +63,9 @@ void Game::start(Screen* first, std::uint32_t now) {
     graphics = std::make_unique<Graphics>(config);
     audio.reset();
     audio = std::make_unique<Audio>(config);
+    if (settings.muted) {
+        audio->set_muted(true);
+    }
     last_ticks = now;
     set_screen(first);
 }
@@ -89,6 +92,11 @@ Game::Frame Game::advance(std::uint32_t now) {
     last_ticks = now;
     if (input.is_pressed(Input::Button::FullScreen)) {
         graphics->toggle_fullscreen();
+    }
+    // A command, not a button: no screen sees it, so on the title it starts no run; it works
+    // while the screen is paused too, and leaves the pause as it is.
+    if (input.has_command(Input::Command::Mute)) {
+        toggle_mute();
     }
     if (frame_held()) {
         return Frame::Draw;
@@ -164,4 +172,22 @@ void Game::set_screen(Screen* next) {
         audio->play_music(track, true);
     }
     screen->loader(*graphics);
+}
+
+void Game::keep_settings(const std::string& place) {
+    settings_place = place;
+    settings = Settings::load(place);
+    if (audio) {
+        audio->set_muted(settings.muted);
+    }
+}
+
+void Game::toggle_mute() {
+    settings.muted = !settings.muted;
+    if (audio) {
+        audio->set_muted(settings.muted);
+    }
+    if (!settings_place.empty()) {
+        settings.save(settings_place);
+    }
 }

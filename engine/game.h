@@ -10,6 +10,7 @@
 #include "engine/graphics.h"
 #include "engine/input.h"
 #include "engine/screen.h"
+#include "engine/settings.h"
 
 // The engine's top object: settings, input, graphics, audio and the current screen.
 class Game {
@@ -64,6 +65,12 @@ public:
     // Pauses or resumes the current screen and the sound with it. Meant for a pausable screen,
     // which the player's pause keys resume; a new screen always starts unpaused.
     void set_paused(bool pause);
+    // From now on the player's settings are kept at place (Settings::place_for) and survive the
+    // program; they are loaded from there at once. Without a place they last as long as the
+    // game.
+    void keep_settings(const std::string& place);
+    // All sound off, or on again; remembered in the settings.
+    void toggle_mute();
 
     Config config;
     Input input;
@@ -76,6 +83,8 @@ public:
     bool paused = false;
     // Milliseconds of play handed to the screens' updates so far.
     std::uint64_t play_time = 0;
+    Settings settings;
+    std::string settings_place;
 
 private:
     // Pauses or resumes a pausable screen by this frame's input: the pause command or the

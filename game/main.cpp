@@ -44,9 +44,28 @@ struct WebRun {
     std::uint32_t frames = 0;
     // The browser took the WebGL context away: no frame runs until it gives it back.
     bool context_lost = false;
+    // What the page was last told about the sound: -1 nothing yet, 0 on, 1 muted.
+    int reported_muted = -1;
 };
 
 WebRun* run = nullptr;
+
+// The page shows whether the sound is muted on its mute button.
+// clang-format off
+EM_JS(void, report_muted, (int muted), {
+    if (typeof Module.onMuted === 'function') {
+        Module.onMuted(muted !== 0);
+    }
+});
+// clang-format on
+
+void report_settings() {
+    const int muted = run->game.settings.muted ? 1 : 0;
+    if (muted != run->reported_muted) {
+        run->reported_muted = muted;
+        report_muted(muted);
+    }
+}
 
 void finish() {
     emscripten_cancel_main_loop();
@@ -56,7 +75,11 @@ void finish() {
 
 bool step(std::uint32_t now) {
     ++run->frames;
-    return run->game.step(now);
+    if (!run->game.step(now)) {
+        return false;
+    }
+    report_settings();
+    return true;
 }
 
 void browser_frame() {
@@ -135,6 +158,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_paused() {
     return run && run->game.paused ? 1 : 0;
 }
 
+// The page's touch controls press and release keys through here: the same event queue, key
+// bindings and commands as the keyboard, so touch adds no rules of its own.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_key(int scancode, int down) {
+    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) {
+        return;
+    }
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+    SDL_PushEvent(&event);
+}
+
 // The page's answer to the browser taking the WebGL context away: the frames and the sound stop
 // at once, and a play screen is paused, so that it waits for the player when it comes back.
 extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_context_lost() {
@@ -184,10 +221,12 @@ int main(int argc, char* argv[]) {
     const bool seeded = number_argument(argc, argv, "--seed", &seed);
     run = new WebRun();
     number_argument(argc, argv, "--frame-ms", &run->frame_ms);
+    run->game.keep_settings(Settings::place_for(kSettingsOrg, kSettingsApp));
     // With a fixed frame time the first frame lasts frame_ms too, not that plus the loading.
     run->clock = SDL_GetTicks();
     run->game.start(seeded ? new TitleScreen(seed, seed) : new TitleScreen(), run->clock);
     SDL_AddEventWatch(on_event, nullptr);
+    report_settings();
     emscripten_set_main_loop(browser_frame, 0, 1);
     return 0;
 }
@@ -254,6 +293,7 @@ int main(int argc, char* argv[]) {
     enter_content_folder();
     {
         Game game(kConfig);
+        game.keep_settings(Settings::place_for(kSettingsOrg, kSettingsApp));
         game.loop(new TitleScreen());
     }
     return 0;

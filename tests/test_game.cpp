@@ -1,6 +1,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <SDL_mixer.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -205,6 +207,57 @@ TEST(GameLoop, FirstScreenWithoutTrackStopsTheMusic) {
     EXPECT_EQ(game.last_track, "");
 }
 
+TEST(GameLoop, MuteKeyTogglesTheSoundOnEveryScreenBeforeItsUpdateAndNoScreenSeesIt) {
+    std::vector<std::string> log;
+    Game game(windowed_game_config(64, 48));
+    game.start(new LogScreen(log, "a", 1, [&log] { return new LogScreen(log, "b", 100); }), 0);
+    EXPECT_FALSE(game.audio->muted());
+    // On each screen: M mutes, M again brings the sound back.
+    for (bool muted : {true, false, true}) {
+        SCOPED_TRACE(muted);
+        push_key(SDL_SCANCODE_M, true);
+        push_key(SDL_SCANCODE_M, false);
+        game.step(0);
+        EXPECT_EQ(game.settings.muted, muted);
+        EXPECT_EQ(game.audio->muted(), muted);
+        EXPECT_EQ(Mix_MasterVolume(-1), muted ? 0 : MIX_MAX_VOLUME);
+        // No button: a screen waiting for any button goes on.
+        EXPECT_TRUE(game.input.pressed.empty());
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"a:update:0", "a:destroyed", "b:update:0", "b:draw",
+                                             "b:update:0", "b:draw"}));
+}
+
+TEST(GameLoop, MuteIsRememberedAcrossARestartWhereSettingsAreKept) {
+    TempContent folder;
+    const std::string place = folder.root() + "/settings.txt";
+    std::vector<std::string> log;
+    {
+        Game game(windowed_game_config(64, 48));
+        game.keep_settings(place);
+        game.start(new LogScreen(log, "a", 100), 0);
+        EXPECT_FALSE(game.audio->muted());
+        push_key(SDL_SCANCODE_M, true);
+        game.step(0);
+        EXPECT_TRUE(game.audio->muted());
+    }
+    {
+        Game game(windowed_game_config(64, 48));
+        game.keep_settings(place);
+        EXPECT_TRUE(game.settings.muted);
+        game.start(new LogScreen(log, "b", 100), 0);
+        EXPECT_TRUE(game.audio->muted());
+        EXPECT_EQ(Mix_MasterVolume(-1), 0);
+        EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+        push_key(SDL_SCANCODE_M, true);
+        game.step(0);
+        EXPECT_FALSE(game.audio->muted());
+    }
+    Game game(windowed_game_config(64, 48));
+    game.keep_settings(place);
+    EXPECT_FALSE(game.settings.muted);
+}
+
 // A frame of any length plays as at most the longest frame; the record of frame times keeps
 // the real length.
 TEST(GameLoop, ALongFramePlaysAsTheLongestFrame) {
@@ -398,6 +451,29 @@ TEST(GamePause, SoundHoldsWhilePausedAndPlaysOn) {
     EXPECT_FALSE(game.paused);
     EXPECT_EQ(Mix_Paused(-1), 0);
     EXPECT_EQ(Mix_PausedMusic(), 0);
+}
+
+TEST(GamePause, MuteWorksWhilePausedAndLeavesThePause) {
+    std::vector<std::string> log;
+    Game game(windowed_game_config(64, 48));
+    std::uint32_t now = 0;
+    game.start(pausable(new LogScreen(log, "a", 1000)), now);
+    push_key(SDL_SCANCODE_P, true);
+    push_key(SDL_SCANCODE_P, false);
+    ASSERT_TRUE(game.step(now += 16));
+    ASSERT_TRUE(game.paused);
+    for (bool muted : {true, false}) {
+        SCOPED_TRACE(muted);
+        push_key(SDL_SCANCODE_M, true);
+        push_key(SDL_SCANCODE_M, false);
+        ASSERT_TRUE(game.step(now += 16));
+        EXPECT_EQ(game.audio->muted(), muted);
+        EXPECT_TRUE(game.paused);
+    }
+    // The screen stood still throughout.
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& entry) {
+        return entry.rfind("a:update", 0) == 0;
+    }));
 }
 
 TEST(Screen, FpsOverTheLastThirtyFrames) {

@@ -2,7 +2,8 @@
 # Starts the real program in a virtual X display from an unrelated folder, checks its window and
 # its icon, presses keys, toggles full screen, starts a run, reads through the warehouse's four
 # intro texts into play, turns to another window (the warehouse pauses and stands still until P
-# plays on), closes the window and expects a clean exit.
+# plays on), mutes the sound (remembered in a settings file), closes the window and expects a
+# clean exit.
 set -euo pipefail
 # The program is started through the absolute form of the path given (the build tree's program,
 # or the one the package check unpacked into bin/).
@@ -27,6 +28,8 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$work"
+# The player's settings go to a folder of this check's own, never to the real home folder.
+export XDG_DATA_HOME="$work/data"
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
@@ -111,6 +114,12 @@ sleep 2
 echo "paused while another window had the focus, played on after P"
 kill "$other" 2>/dev/null || true
 other=""
+
+# M mutes the sound and the program remembers it in its settings file.
+settings="$XDG_DATA_HOME/tarvick/Tarvick/settings.txt"
+xdotool key --window "$wid" m
+for _ in $(seq 50); do grep -qx "muted=true" "$settings" 2>/dev/null && break; sleep 0.1; done
+grep -qx "muted=true" "$settings" 2>/dev/null || fail "M did not write muted=true to $settings"
 
 # Closing the window ends the program with status 0.
 xdotool key --window "$wid" alt+F4

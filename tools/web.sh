@@ -5,7 +5,8 @@
 # `tools/setup.sh web [WORD]`:
 #   serve   (default) build, then serve the site on 127.0.0.1 and print its address
 #   build   only build
-#   test    build, then run the browser tests in headless Chromium
+#   test    build, then run the browser tests in headless Chromium and in Firefox ESR (in a
+#           window on a virtual display: without a display Firefox refuses WebGL)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 usage() {
@@ -23,8 +24,8 @@ packages="cmake g++ make pkg-config xz-utils libsdl2-dev libsdl2-image-dev libsd
 # Emscripten, and dpkg-source (dpkg-dev) to unpack the SDL source packages with their patches.
 packages="$packages emscripten dpkg-dev"
 if [ "$mode" = test ]; then
-  # The browser; unzip for the check of the zip.
-  packages="$packages chromium unzip"
+  # The browsers, a virtual display for Firefox; unzip for the check of the zip.
+  packages="$packages chromium firefox-esr xvfb xauth unzip"
   command -v npm >/dev/null 2>&1 || packages="$packages npm"
 fi
 bash tools/install_missing.sh $packages
@@ -58,6 +59,10 @@ case "$mode" in
   test)
     node tests/web/zip_check.mjs "$zip"
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-    node tests/web/browser_test.mjs --site "$out/site" --desktop "$out/desktop"
+    status=0
+    node tests/web/browser_test.mjs --site "$out/site" --desktop "$out/desktop" || status=1
+    xvfb-run -a -s "-screen 0 1280x1024x24" node tests/web/browser_test.mjs --browser firefox \
+      --site "$out/site" --desktop "$out/desktop" || status=1
+    exit $status
     ;;
 esac
