@@ -235,6 +235,17 @@ int main(int argc, char* argv[]) {
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: tarvick [--version | --help]\n"
+    "Organise the warehouse workers into a union.\n"
+    "\n"
+    "  arrow keys, W A S D   walk; choose a pad of the lock\n"
+    "  Space, Z, keypad 2    talk, read on, throw\n"
+    "  Escape, P             pause and play on\n"
+    "  M                     sound off and on (remembered)\n"
+    "  F                     full screen on and off\n"
+    "A game controller works too. Close the window to quit.\n";
+
 bool is_folder(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == S_IFDIR;
@@ -276,10 +287,15 @@ bool display_missing() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // The one argument read: packagers and bug reports ask for the version. It needs no display.
+    // The arguments read: packagers and bug reports ask for the version, a new player for the
+    // keys. Neither needs a display; any other argument is ignored.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("tarvick %s\n", TARVICK_VERSION);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
             return 0;
         }
     }

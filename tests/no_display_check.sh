@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Without a display and without a video driver chosen, the program says so on one line and
-# stops at once with a failure status, instead of running unseen. `--version` needs no display;
-# other arguments are ignored.
+# stops at once with a failure status, instead of running unseen. `--version` and `--help` need
+# no display; other arguments are ignored.
 set -euo pipefail
 bin=$1
 err=$(mktemp)
@@ -22,7 +22,7 @@ echo "without a display: status $status after $took ms: $(cat "$err")"
 # Other arguments change nothing.
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER SDL_AUDIODRIVER=dummy \
-  timeout -k 5 10 "$bin" --help extra 2>"$err" || status=$?
+  timeout -k 5 10 "$bin" --fullscreen extra 2>"$err" || status=$?
 [ "$status" -eq 1 ] && grep -q "^no display found: " "$err" || fail "other arguments changed the start"
 
 # The version of the build the program belongs to, on standard output, without a display.
@@ -38,6 +38,17 @@ for args in "--version" "--fullscreen --version"; do
   [ ! -s "$err" ] || fail "$args wrote to standard error"
 done
 echo "tarvick --version: $out"
+
+# The usage and the keys, on standard output, without a display.
+status=0
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
+  timeout -k 5 10 "$bin" --help 2>"$err") || status=$?
+[ "$status" -eq 0 ] || fail "--help: exit status $status"
+[ "$(head -n 1 <<<"$out")" = "usage: tarvick [--version | --help]" ] || fail "--help printed \"$out\""
+for key in "Escape, P" "M  " "Space"; do
+  grep -q "^  $key" <<<"$out" || fail "--help does not name $key"
+done
+[ ! -s "$err" ] || fail "--help wrote to standard error"
 
 # A video driver chosen explicitly is SDL's business: the headless driver still runs the game.
 status=0
