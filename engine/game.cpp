@@ -51,6 +51,14 @@ void Game::bind_axis(int axis, Input::Button negative, Input::Button positive) {
 void Game::loop(Screen* first) {
     start(first);
     while (step()) {
+        // A minimised or hidden window may present without waiting for the display, and a paused
+        // game draws the same picture: either would otherwise spin a core for nothing.
+        SDL_Window* window = graphics ? graphics->sdl_window() : nullptr;
+        const bool unseen =
+            window && (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+        if (unseen || paused) {
+            SDL_Delay(kIdleFrameMs);
+        }
     }
 }
 

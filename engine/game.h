@@ -50,6 +50,9 @@ public:
     // that was hidden, a machine waking up) plays as this long: nothing walks through a wall
     // in one step, and no timer catches up at once.
     static constexpr std::uint32_t kLongestFrame = 100;
+    // How long the desktop loop rests after a frame while the game is paused or its window
+    // cannot be seen, in milliseconds.
+    static constexpr std::uint32_t kIdleFrameMs = 15;
 
     // The first half of a frame: input, full screen, pause, update, and the change of screen
     // when the update is over.
