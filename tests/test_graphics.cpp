@@ -165,6 +165,100 @@ TEST_F(GraphicsTest, ImagesAreCachedByPath) {
     EXPECT_EQ(g->textures.count("content/quad.png"), 1u);
 }
 
+// What is drawn into a layer, fog over a picture included, comes out of it unchanged: copied
+// into the frame it gives the bytes that drawing straight into the frame gives. Copied as it is,
+// its clear pixels replace the frame's; blended, they leave the frame alone.
+TEST_F(GraphicsTest, ALayerGivesBackWhatWasDrawnIntoIt) {
+    const auto scene = [this] {
+        g->blit("quad.png", {0, 0, 4, 2}, {0, 0, 4, 2});
+        g->blit("quad.png", {0, 0, 4, 2}, {1, 2, 8, 4});
+        g->draw_rect({2, 0}, {6, 6}, 0x00000080, true);
+    };
+    g->clear();
+    scene();
+    const auto direct = read_pixels(*g);
+
+    Graphics::Layer* layer = g->layer("scene", 16, 16);
+    ASSERT_NE(layer, nullptr);
+    g->begin_layer(*layer);
+    g->clear();
+    scene();
+    g->end_layer();
+    g->clear(0xFFFFFFFF);
+    g->blit_layer(*layer, {0, 0, 16, 16}, {0, 0, 16, 16});
+    EXPECT_EQ(read_pixels(*g), direct);
+
+    // A clear layer, copied into part of a white frame as it is, then blended.
+    g->begin_layer(*layer);
+    g->clear(0x00000000);
+    g->draw_rect({0, 0}, {1, 1}, 0xFF0000FF, true);
+    g->end_layer();
+    g->clear(0xFFFFFFFF);
+    g->blit_layer(*layer, {0, 0, 2, 2}, {4, 4, 2, 2});
+    EXPECT_EQ(at(4, 4), 0xFF0000FFu);
+    EXPECT_EQ(at(5, 5), kBlack);
+    EXPECT_EQ(at(6, 6), 0xFFFFFFFFu);
+    g->clear(0xFFFFFFFF);
+    g->blit_layer(*layer, {0, 0, 2, 2}, {4, 4, 2, 2}, true);
+    EXPECT_EQ(at(4, 4), 0xFF0000FFu);
+    EXPECT_EQ(at(5, 5), 0xFFFFFFFFu);
+}
+
+TEST_F(GraphicsTest, LayersAreKeptByNameAndForgetTheirKeeperWhenLost) {
+    const std::uint64_t me = Graphics::new_keeper();
+    const std::uint64_t other = Graphics::new_keeper();
+    EXPECT_NE(me, 0u);
+    EXPECT_NE(me, other);
+    Graphics::Layer* a = g->layer("a", 8, 4);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->keeper, 0u);
+    a->keeper = me;
+    SDL_Texture* texture = a->texture.get();
+    EXPECT_EQ(g->layer("a", 8, 4), a);
+    EXPECT_EQ(a->keeper, me);
+    EXPECT_NE(g->layer("b", 8, 4), a);
+
+    // Targets reset: the same textures, but nobody's picture is in them any more.
+    g->lose_layers(false);
+    a = g->layer("a", 8, 4);
+    EXPECT_EQ(a->texture.get(), texture);
+    EXPECT_EQ(a->keeper, 0u);
+
+    // Device reset: every layer is made anew.
+    a->keeper = me;
+    g->lose_layers(true);
+    a = g->layer("a", 8, 4);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->keeper, 0u);
+
+    // Another size is another texture.
+    a->keeper = me;
+    a = g->layer("a", 16, 4);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->width, 16);
+    EXPECT_EQ(a->keeper, 0u);
+}
+
+TEST_F(GraphicsTest, ImagesOfOnlyOpaqueAndClearPixelsAreKnown) {
+    struct Case {
+        const char* file;
+        std::uint32_t (*colour)(int, int);
+        bool opaque_or_clear;
+    };
+    const Case cases[] = {
+        {"solid.png", [](int, int) { return 0x102030FFu; }, true},
+        {"holes.png", [](int x, int) { return x % 2 ? 0x102030FFu : 0x00000000u; }, true},
+        {"soft.png", [](int x, int) { return x % 2 ? 0x102030FFu : 0x10203080u; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        write_png(content.path(c.file), 4, 4, c.colour);
+        EXPECT_EQ(g->opaque_or_clear(c.file), c.opaque_or_clear);
+    }
+    CaptureStderr err;
+    EXPECT_FALSE(g->opaque_or_clear("missing.png"));
+}
+
 TEST(GraphicsWindow, LeavingFullScreenRestoresTheConfiguredSize) {
     SdlSession sdl;
     Graphics::Config config;
