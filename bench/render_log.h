@@ -27,6 +27,7 @@ struct Call {
         Points,    // extra
         Line,      // dest holds x1, y1, x2, y2
         Present,
+        Target,  // texture: where the following calls draw (null: the window)
     };
 
     Kind kind = Kind::Present;
