@@ -28,16 +28,22 @@ bool all_opaque_or_clear(SDL_Surface* surface) {
     if (format->Amask == 0) {
         return true;
     }
-    const SdlPtr<SDL_Surface> argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!argb) {
-        return false;
+    // The decoder's pictures with alpha have 4 bytes a pixel; anything else is converted first.
+    SdlPtr<SDL_Surface> converted;
+    if (format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) {
+        converted.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!converted) {
+            return false;
+        }
+        surface = converted.get();
+        format = surface->format;
     }
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
-                                                          y * argb->pitch);
-        for (int x = 0; x < argb->w; ++x) {
-            const Uint32 alpha = row[x] >> 24;
-            if (alpha != 0 && alpha != 255) {
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            const Uint32 alpha = row[x] & format->Amask;
+            if (alpha != 0 && alpha != format->Amask) {
                 return false;
             }
         }
