@@ -56,6 +56,29 @@ std::size_t Log::count(Call::Kind kind) const {
     return n;
 }
 
+std::size_t Log::drawing_operations() const {
+    std::size_t n = 0;
+    for (const Call& c : calls) {
+        switch (c.kind) {
+            case Call::Kind::Copy:
+            case Call::Kind::CopyEx:
+            case Call::Kind::FillRect:
+            case Call::Kind::DrawRect:
+            case Call::Kind::Point:
+            case Call::Kind::Points:
+            case Call::Kind::Line:
+                ++n;
+                break;
+            case Call::Kind::Color:
+            case Call::Kind::Clear:
+            case Call::Kind::Present:
+            case Call::Kind::Target:
+                break;
+        }
+    }
+    return n;
+}
+
 void start() {
     current = Log{};
     recording = true;

@@ -53,6 +53,9 @@ struct Log {
     std::vector<Extra> extras;
 
     std::size_t count(Call::Kind kind) const;
+    // Calls that draw: copies, fills, outlines, points and lines (not colours, clears, target
+    // switches or presents). In a browser each is one WebGL draw call.
+    std::size_t drawing_operations() const;
 };
 
 // Starts recording the calls made from now on, dropping any earlier recording.
