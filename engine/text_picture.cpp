@@ -41,7 +41,12 @@ void TextPicture::draw(Graphics& g, const Text& text, const std::string& s, int 
     Graphics::Layer* kept = nullptr;
     if (text.width > 0 && text.height > 0 && width <= g.width() && height <= g.height() &&
         g.opaque_or_clear(text.file)) {
-        kept = g.layer(layer, g.width(), g.height());
+        // Only as large as the texts drawn so far need, in steps of 64 pixels, so that the
+        // layer is rarely made anew and takes little memory.
+        const auto step_up = [](long long size) { return static_cast<int>((size + 63) / 64 * 64); };
+        layer_width = std::max(layer_width, step_up(width));
+        layer_height = std::max(layer_height, step_up(height));
+        kept = g.layer(layer, layer_width, layer_height);
     }
     if (!kept) {
         text.draw(g, s, x, y, Text::Alignment::Left);

@@ -10,7 +10,7 @@ class Text;
 // at its end as a dialog types it out, is copied in one piece instead of glyph by glyph.
 // Only fonts whose pixels are all opaque or clear go through the layer, since those come out
 // of it exactly as they went in; other fonts, and texts larger than the screen, are drawn
-// glyph by glyph as before.
+// glyph by glyph as before. The layer is only as large as the texts need.
 class TextPicture final {
 public:
     // layer: the name of the Graphics layer this picture keeps its text in.
@@ -35,4 +35,7 @@ private:
     std::string font;
     int glyph_width = 0;
     int glyph_height = 0;
+    // The size of layer asked for: the largest text drawn so far, rounded up.
+    int layer_width = 0;
+    int layer_height = 0;
 };
