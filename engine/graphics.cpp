@@ -298,18 +298,20 @@ SDL_Texture* Graphics::load_image(const std::string& file) {
     return texture;
 }
 
-Graphics::Layer* Graphics::layer(const std::string& name, int width, int height) {
+Graphics::Layer* Graphics::layer(const std::string& name, int width, int height, bool alpha) {
     Layer& kept = layers[name];
-    if (kept.width != width || kept.height != height) {
+    if (kept.width != width || kept.height != height || kept.alpha != alpha) {
         kept.texture.reset();
         kept.width = width;
         kept.height = height;
+        kept.alpha = alpha;
         kept.keeper = 0;
         if (SDL_RenderTargetSupported(renderer.get())) {
             // Eight bits a channel, like the frame, so that what is drawn into the layer comes
-            // out of it unchanged.
-            kept.texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                                 SDL_TEXTUREACCESS_TARGET, width, height));
+            // out of it unchanged; every renderer takes both layouts.
+            kept.texture.reset(SDL_CreateTexture(
+                renderer.get(), alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888,
+                SDL_TEXTUREACCESS_TARGET, width, height));
         }
     }
     // A texture that could not be made is not tried again every frame: the entry stays

@@ -75,14 +75,17 @@ public:
         SdlPtr<SDL_Texture> texture;
         int width = 0;
         int height = 0;
+        bool alpha = false;
         // Who drew the picture the layer holds (a number from new_keeper); 0 while it holds
         // none: new, or wiped when the renderer lost it.
         std::uint64_t keeper = 0;
     };
     // The layer kept under a name for the life of the Graphics, made on first use (and made
-    // again at another size). Null when the renderer cannot draw into textures: the caller then
-    // draws straight into the frame.
-    Layer* layer(const std::string& name, int width, int height);
+    // again at another size). With `alpha` its pixels can be clear or half-transparent, to be
+    // blended over the frame; without, it is opaque and has the frame's own layout, so that
+    // copying it into the frame is a plain copy. Null when the renderer cannot draw into
+    // textures: the caller then draws straight into the frame.
+    Layer* layer(const std::string& name, int width, int height, bool alpha = false);
     // Drawing goes into the layer until end_layer sends it to the frame again.
     void begin_layer(Layer& layer);
     void end_layer();

@@ -46,7 +46,7 @@ void TextPicture::draw(Graphics& g, const Text& text, const std::string& s, int 
         const auto step_up = [](long long size) { return static_cast<int>((size + 63) / 64 * 64); };
         layer_width = std::max(layer_width, step_up(width));
         layer_height = std::max(layer_height, step_up(height));
-        kept = g.layer(layer, layer_width, layer_height);
+        kept = g.layer(layer, layer_width, layer_height, true);
     }
     if (!kept) {
         text.draw(g, s, x, y, Text::Alignment::Left);

@@ -166,8 +166,9 @@ TEST_F(GraphicsTest, ImagesAreCachedByPath) {
 }
 
 // What is drawn into a layer, fog over a picture included, comes out of it unchanged: copied
-// into the frame it gives the bytes that drawing straight into the frame gives. Copied as it is,
-// its clear pixels replace the frame's; blended, they leave the frame alone.
+// into the frame it gives the bytes that drawing straight into the frame gives, from an opaque
+// layer as from one with alpha. A layer with alpha copied as it is puts its clear pixels into
+// the frame; blended, they leave the frame alone.
 TEST_F(GraphicsTest, ALayerGivesBackWhatWasDrawnIntoIt) {
     const auto scene = [this] {
         g->blit("quad.png", {0, 0, 4, 2}, {0, 0, 4, 2});
@@ -178,17 +179,21 @@ TEST_F(GraphicsTest, ALayerGivesBackWhatWasDrawnIntoIt) {
     scene();
     const auto direct = read_pixels(*g);
 
-    Graphics::Layer* layer = g->layer("scene", 16, 16);
-    ASSERT_NE(layer, nullptr);
-    g->begin_layer(*layer);
-    g->clear();
-    scene();
-    g->end_layer();
-    g->clear(0xFFFFFFFF);
-    g->blit_layer(*layer, {0, 0, 16, 16}, {0, 0, 16, 16});
-    EXPECT_EQ(read_pixels(*g), direct);
+    for (const bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha);
+        Graphics::Layer* layer = g->layer(alpha ? "with alpha" : "opaque", 16, 16, alpha);
+        ASSERT_NE(layer, nullptr);
+        g->begin_layer(*layer);
+        g->clear();
+        scene();
+        g->end_layer();
+        g->clear(0xFFFFFFFF);
+        g->blit_layer(*layer, {0, 0, 16, 16}, {0, 0, 16, 16});
+        EXPECT_EQ(read_pixels(*g), direct);
+    }
 
     // A clear layer, copied into part of a white frame as it is, then blended.
+    Graphics::Layer* layer = g->layer("with alpha", 16, 16, true);
     g->begin_layer(*layer);
     g->clear(0x00000000);
     g->draw_rect({0, 0}, {1, 1}, 0xFF0000FF, true);
@@ -231,11 +236,16 @@ TEST_F(GraphicsTest, LayersAreKeptByNameAndForgetTheirKeeperWhenLost) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->keeper, 0u);
 
-    // Another size is another texture.
+    // Another size, or alpha, is another texture.
     a->keeper = me;
     a = g->layer("a", 16, 4);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->width, 16);
+    EXPECT_EQ(a->keeper, 0u);
+    a->keeper = me;
+    a = g->layer("a", 16, 4, true);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->alpha);
     EXPECT_EQ(a->keeper, 0u);
 }
 
