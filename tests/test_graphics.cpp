@@ -249,6 +249,44 @@ TEST_F(GraphicsTest, LayersAreKeptByNameAndForgetTheirKeeperWhenLost) {
     EXPECT_EQ(a->keeper, 0u);
 }
 
+// A layer keeps its picture over frames: presented, the frame drawn over and another layer
+// drawn into meanwhile, it still gives back what was drawn into it once.
+TEST_F(GraphicsTest, ALayerKeepsItsPictureFromFrameToFrame) {
+    Graphics::Layer* kept = g->layer("kept", 16, 16);
+    ASSERT_NE(kept, nullptr);
+    g->begin_layer(*kept);
+    g->clear();
+    g->blit("quad.png", {0, 0, 4, 2}, {2, 3, 8, 4});
+    g->end_layer();
+    g->clear();
+    g->blit_layer(*kept, {0, 0, 16, 16}, {0, 0, 16, 16});
+    const auto first = read_pixels(*g);
+    EXPECT_EQ(at(2, 3), 0xFF0000FFu);
+
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        g->flip();
+        g->clear(0xFFFFFFFF);
+        g->draw_rect({0, 0}, {16, 16}, 0x00FF00FF, true);
+        Graphics::Layer* other = g->layer("other", 16, 16);
+        ASSERT_NE(other, nullptr);
+        g->begin_layer(*other);
+        g->clear(0x0000FFFF);
+        g->end_layer();
+        kept = g->layer("kept", 16, 16);
+        ASSERT_NE(kept, nullptr);
+        g->blit_layer(*kept, {0, 0, 16, 16}, {0, 0, 16, 16});
+        EXPECT_EQ(read_pixels(*g), first);
+    }
+
+    // Part of it, elsewhere: the same pixels moved.
+    g->clear(0xFFFFFFFF);
+    g->blit_layer(*kept, {2, 3, 2, 2}, {10, 10, 2, 2});
+    EXPECT_EQ(at(10, 10), 0xFF0000FFu);
+    EXPECT_EQ(at(11, 11), 0xFF0000FFu);
+    EXPECT_EQ(at(12, 12), 0xFFFFFFFFu);
+}
+
 TEST_F(GraphicsTest, ImagesOfOnlyOpaqueAndClearPixelsAreKnown) {
     struct Case {
         const char* file;
