@@ -6,14 +6,6 @@
 
 namespace autoplay {
 
-namespace {
-
-// The arrow that enters each note of the door lock: Up 1, Right 2, Down 3, Left 4.
-constexpr SDL_Scancode kNoteKeys[] = {SDL_SCANCODE_UP, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN,
-                                      SDL_SCANCODE_LEFT};
-
-}  // namespace
-
 void DoorBot::reset() {
     heard.clear();
     answering = false;
@@ -59,7 +51,7 @@ void DoorBot::play(const PuzzleScreen& puzzle, Harness& keys, std::mt19937& rng)
         if (wrong) {
             note = note % 4 + 1;
         }
-        if (keys.tap(kNoteKeys[note - 1])) {
+        if (keys.tap(arrow_key(PuzzleScreen::kNoteButtons[note - 1]))) {
             ++answered;
             if (wrong) {
                 ++mistakes_made;

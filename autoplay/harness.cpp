@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "engine/input.h"
 #include "engine/screen.h"
 #include "game/config.h"
 
@@ -14,8 +15,9 @@ namespace autoplay {
 
 namespace {
 
-constexpr SDL_Scancode kDirectionKeys[] = {SDL_SCANCODE_UP, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN,
-                                           SDL_SCANCODE_LEFT};
+// The arrows, at the index of the direction each walks in.
+constexpr SDL_Scancode kArrows[4] = {SDL_SCANCODE_UP, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN,
+                                     SDL_SCANCODE_LEFT};
 
 // SDL loads the GL libraries for its windows and unloads them when it quits; the GL dispatch
 // library and Mesa's EGL and software driver keep allocations for the life of the process,
@@ -47,6 +49,19 @@ Game::Config without_vsync() {
 }
 
 }  // namespace
+
+SDL_Scancode arrow_key(Direction direction) {
+    return kArrows[static_cast<std::size_t>(direction) % 4];
+}
+
+SDL_Scancode arrow_key(Input::Button button) {
+    for (SDL_Scancode key : kArrows) {
+        if (Input::kDefaultKeyBinds.at(key) == button) {
+            return key;
+        }
+    }
+    return SDL_SCANCODE_UNKNOWN;
+}
 
 Harness::Harness()
     : game(without_vsync()), held(SDL_NUM_SCANCODES, false), last_down(SDL_NUM_SCANCODES, 0) {
@@ -101,7 +116,7 @@ void Harness::key(SDL_Scancode scancode, bool down) {
 }
 
 void Harness::hold_only(SDL_Scancode scancode) {
-    for (SDL_Scancode k : kDirectionKeys) {
+    for (SDL_Scancode k : kArrows) {
         if (k != scancode && held[k] &&
             std::find(release_next.begin(), release_next.end(), k) == release_next.end()) {
             key(k, false);

@@ -6,10 +6,18 @@
 #include <vector>
 
 #include "engine/game.h"
+#include "engine/input.h"
+#include "game/direction.h"
 
 class Screen;
 
 namespace autoplay {
+
+// The arrow key that the default key bindings bind to the button that walks in `direction`.
+SDL_Scancode arrow_key(Direction direction);
+// The arrow key bound to a direction button (Up, Right, Down or Left); SDL_SCANCODE_UNKNOWN for
+// any other button.
+SDL_Scancode arrow_key(Input::Button button);
 
 // A real Game with the game's configuration, a millisecond clock of its own that each frame
 // advances by the frame's length, and a keyboard that pushes SDL key events for Input::process.

@@ -8,7 +8,7 @@
 #include "autoplay/harness.h"
 #include "engine/rect.h"
 #include "game/boss_screen.h"
-#include "game/config.h"
+#include "game/direction.h"
 #include "game/ruduz.h"
 
 namespace autoplay {
@@ -19,9 +19,24 @@ constexpr int kHorizon = 50;  // frames of look-ahead
 // The frames after which a plan may turn to its second direction.
 constexpr int kEarlyTurn = 6;
 constexpr int kLateTurn = 16;
-constexpr SDL_Scancode kKeys[5] = {SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
-                                   SDL_SCANCODE_UP, SDL_SCANCODE_DOWN};
-constexpr double kMoves[5][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+// A bottle this high has passed every place the boss's face can be.
+constexpr double kPastTheBoss = -20;
+// The moves of a plan, in the order they are tried: standing still (none), then walking west,
+// east, north and south.
+constexpr int kMoves = 5;
+constexpr Direction kWalks[kMoves - 1] = {Direction::West, Direction::East, Direction::North,
+                                          Direction::South};
+
+// The middle of the part of the boss's face that a bottle hurts, from the face's top-left
+// corner.
+double target_middle_x() {
+    const Rect target = Ruduz::bottle_target(Ruduz::Point{});
+    return (target.left + target.right) / 2;
+}
+double target_middle_y() {
+    const Rect target = Ruduz::bottle_target(Ruduz::Point{});
+    return (target.top + target.bottom) / 2;
+}
 
 }  // namespace
 
@@ -31,12 +46,23 @@ void NegotiationBot::play(const BossScreen& boss, Harness& keys) {
     const double px = boss.player.x;
     const double py = boss.player.y;
     const int boss_time = boss.boss.time;
+    // How far a bottle flies and the organiser walks in a frame.
+    const double bottle_step = BossScreen::kBottleSpeed * options.frame_ms;
+    const double step = BossScreen::kPlayerSpeed * options.frame_ms;
+    // The organiser's hit box and walk area, as offsets and bounds.
+    const Rect hit = BossScreen::Player::hit_box(0, 0);
+    double low_x = -1e9;
+    double low_y = -1e9;
+    double high_x = 1e9;
+    double high_y = 1e9;
+    BossScreen::Player::keep_in_walk_area(low_x, low_y);
+    BossScreen::Player::keep_in_walk_area(high_x, high_y);
 
     // Throw when a bottle thrown now meets the boss's target on its way up.
     if (options.throw_bottles && boss.throw_cooldown < 0 && boss_time >= options.first_throw_ms) {
-        const double y0 = py - 20;
-        for (int j = 1; y0 - 4.0 * j > -20; ++j) {
-            const double by = y0 - 0.25 * options.frame_ms * j;
+        const double y0 = py - BossScreen::kThrowHeight;
+        for (int j = 1; y0 - bottle_step * j > kPastTheBoss; ++j) {
+            const double by = y0 - bottle_step * j;
             const Ruduz::Point face = Ruduz::path_at(boss_time + frame_ms * j);
             if (Ruduz::bottle_target(face).contains(px, by)) {
                 keys.tap(SDL_SCANCODE_SPACE);
@@ -49,12 +75,14 @@ void NegotiationBot::play(const BossScreen& boss, Harness& keys) {
         return;
     }
 
-    // Where to stand: low on the screen, under the place the boss will be when a bottle
-    // thrown from there reaches him.
-    const double want_y = kConfig.height - 32.0;
-    const int flight = static_cast<int>((want_y - 20 - 98) / (0.25 * options.frame_ms));
+    // Where to stand: at the bottom of the walk area, under the place the boss will be when a
+    // bottle thrown from there reaches him (at the middle height of his path).
+    const double want_y = high_y;
+    const double target_y = Ruduz::kPathCentre.y + target_middle_y();
+    const int flight =
+        static_cast<int>((want_y - BossScreen::kThrowHeight - target_y) / bottle_step);
     const Ruduz::Point aim = Ruduz::path_at(boss_time + frame_ms * flight);
-    const double want_x = std::clamp(aim.x + 72, 16.0, kConfig.width - 16.0);
+    const double want_x = std::clamp(aim.x + target_middle_x(), low_x, high_x);
 
     // Coins that matter in the look-ahead, and the gold that the eyes are about to fire.
     coins.clear();
@@ -94,10 +122,10 @@ void NegotiationBot::play(const BossScreen& boss, Harness& keys) {
     // Plans: one direction for a while, then another; the one that stays clear and ends
     // nearest the wanted place wins.
     if (plans.empty()) {
-        for (int a = 0; a < 5; ++a) {
+        for (int a = 0; a < kMoves; ++a) {
             plans.push_back(Plan{a, kHorizon, a});
             for (int k : {kEarlyTurn, kLateTurn}) {
-                for (int b = 0; b < 5; ++b) {
+                for (int b = 0; b < kMoves; ++b) {
                     if (b != a) {
                         plans.push_back(Plan{a, k, b});
                     }
@@ -105,16 +133,14 @@ void NegotiationBot::play(const BossScreen& boss, Harness& keys) {
             }
         }
     }
-    const double step = 0.1 * options.frame_ms;
     const double margin = 3;
-    // The organiser's hit box and walk area, as offsets and bounds.
-    const Rect hit = BossScreen::Player::hit_box(0, 0);
-    double low_x = -1e9;
-    double low_y = -1e9;
-    double high_x = 1e9;
-    double high_y = 1e9;
-    BossScreen::Player::keep_in_walk_area(low_x, low_y);
-    BossScreen::Player::keep_in_walk_area(high_x, high_y);
+    // Each move's step in x and y.
+    double move_x[kMoves] = {0};
+    double move_y[kMoves] = {0};
+    for (int a = 1; a < kMoves; ++a) {
+        move_x[a] = direction_step(kWalks[a - 1]).dx;
+        move_y[a] = direction_step(kWalks[a - 1]).dy;
+    }
 
     // Where the coins are in each frame of the look-ahead, leaving out those at least 14 px
     // (the widest gap that costs) from every place the organiser can be by then.
@@ -185,15 +211,15 @@ void NegotiationBot::play(const BossScreen& boss, Harness& keys) {
                 state.done = true;
                 break;
             }
-            state.x = std::clamp(state.x + kMoves[action][0] * step, low_x, high_x);
-            state.y = std::clamp(state.y + kMoves[action][1] * step, low_y, high_y);
+            state.x = std::clamp(state.x + move_x[action] * step, low_x, high_x);
+            state.y = std::clamp(state.y + move_y[action] * step, low_y, high_y);
             state.hurt -= frame_ms;
         }
         return state;
     };
     costs.assign(plans.size(), 0);
     const State start{px, py, 0, boss.player.hurt_timer, false};
-    for (int a = 0; a < 5; ++a) {
+    for (int a = 0; a < kMoves; ++a) {
         // Every plan of this first move is alike until the early turn, and all but those that
         // turn early until the late turn.
         const State early = follow(start, a, 1, kEarlyTurn);
@@ -217,7 +243,8 @@ void NegotiationBot::play(const BossScreen& boss, Harness& keys) {
             best = static_cast<int>(i);
         }
     }
-    keys.hold_only(kKeys[plans[static_cast<std::size_t>(best)].first]);
+    const int move = plans[static_cast<std::size_t>(best)].first;
+    keys.hold_only(move == 0 ? SDL_SCANCODE_UNKNOWN : arrow_key(kWalks[move - 1]));
 }
 
 }  // namespace autoplay

@@ -65,7 +65,8 @@ std::string RunReport::sequence() const {
 
 std::string RunReport::summary() const {
     char clock_text[32];
-    const int minutes = clock / 60000 * 60 + clock % 60000 / 1000;  // clock minutes of the day
+    // Clock minutes of the day.
+    const int minutes = clock / kClockHour * 60 + clock % kClockHour / kClockMinute;
     std::snprintf(clock_text, sizeof clock_text, "%d:%02d", minutes / 60, minutes % 60);
     std::ostringstream out;
     out << "seed " << run_seed << "/" << level_seed << ": "
@@ -151,7 +152,8 @@ bool RunRecorder::after(const Screen* before_screen, const Screen* after, std::u
     if (!before_has_state || !state_of(after, state)) {
         return false;
     }
-    if (before_name == "warehouse" && state.clock - before_state.clock >= 60000) {
+    // Being caught costs the clock an hour of training.
+    if (before_name == "warehouse" && state.clock - before_state.clock >= kClockHour) {
         ++report.caught;
     }
     if (auto* p = dynamic_cast<const PuzzleScreen*>(after)) {
@@ -160,7 +162,7 @@ bool RunRecorder::after(const Screen* before_screen, const Screen* after, std::u
         }
     }
     if (auto* b = dynamic_cast<const BossScreen*>(after)) {
-        if (b->progress - before_progress >= 10) {
+        if (b->progress - before_progress >= BossScreen::kBottleGain) {
             ++report.bottle_hits;
         }
     }

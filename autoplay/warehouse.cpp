@@ -1,12 +1,14 @@
 #include "autoplay/warehouse.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
 #include "autoplay/harness.h"
 #include "engine/rect.h"
 #include "engine/util.h"
+#include "game/direction.h"
 #include "game/maze_screen.h"
 
 namespace autoplay {
@@ -18,14 +20,15 @@ constexpr int kRows = Warehouse::kRows;
 constexpr int kTiles = kColumns * kRows;
 constexpr double kTolerance = 0.6;  // half a step of the player at 16 ms
 constexpr SDL_Scancode kNone = SDL_SCANCODE_UNKNOWN;
-// Up, right, down, left: the direction keys, and the steps between tiles.
-constexpr SDL_Scancode kDirectionKeys[] = {SDL_SCANCODE_UP, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN,
-                                           SDL_SCANCODE_LEFT};
-constexpr int kDc[] = {0, 1, 0, -1};
-constexpr int kDr[] = {-1, 0, 1, 0};
-constexpr int kStep[] = {-kColumns, 1, kColumns, -1};
-constexpr Direction kTowards[] = {Direction::North, Direction::East, Direction::South,
-                                  Direction::West};
+
+// The change of tile index that a step in each of kDirections makes.
+constexpr std::array<int, 4> kIndexSteps = [] {
+    std::array<int, 4> steps{};
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        steps[k] = direction_step(kDirections[k]).dx + kColumns * direction_step(kDirections[k]).dy;
+    }
+    return steps;
+}();
 
 bool inside(int c, int r) {
     return c >= 0 && c < kColumns && r >= 0 && r < kRows;
@@ -63,14 +66,14 @@ void WarehouseBot::prepare_level(const MazeScreen& maze) {
     exits.assign(kTiles, 0);
     under_elevator.assign(kTiles, 0);
     auto walkable = [&](int c, int r) {
-        const Warehouse::Tile t = maze.warehouse.get_tile(c, r);
-        return t == Warehouse::Tile::Floor || t == Warehouse::Tile::Entrance;
+        return maze.warehouse.walkable(Warehouse::tile_centre(c), Warehouse::tile_centre(r));
     };
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
             std::uint8_t mask = 0;
             for (int k = 0; k < 4; ++k) {
-                if (walkable(c + kDc[k], r + kDr[k])) {
+                const DirectionStep step = direction_step(kDirections[k]);
+                if (walkable(c + step.dx, r + step.dy)) {
                     mask = static_cast<std::uint8_t>(mask | (1 << k));
                 }
             }
@@ -107,7 +110,7 @@ void WarehouseBot::distances_from(int start, std::vector<int>& distance) {
             if (!(mask & (1u << k))) {
                 continue;
             }
-            const int n = t + kStep[k];
+            const int n = t + kIndexSteps[static_cast<std::size_t>(k)];
             int& nd = distance[static_cast<std::size_t>(n)];
             if (nd > d) {
                 nd = d;
@@ -212,7 +215,7 @@ bool WarehouseBot::expand(const MazeScreen& maze) {
         if (!(mask & (1u << k))) {
             continue;
         }
-        const int n = t + kStep[k];
+        const int n = t + kIndexSteps[static_cast<std::size_t>(k)];
         const std::size_t ni = static_cast<std::size_t>(n);
         if (r.steps[ni] >= 0 || danger[ni] <= limit) {
             continue;
@@ -250,8 +253,8 @@ WarehouseBot::Tile WarehouseBot::first_step(Tile goal, Tile here) const {
 }
 
 SDL_Scancode WarehouseBot::steer(const MazeScreen& maze, Tile from, Tile to) const {
-    const double cx = 16.0 * from.c + 8;
-    const double cy = 16.0 * from.r + 8;
+    const double cx = Warehouse::tile_centre(from.c);
+    const double cy = Warehouse::tile_centre(from.r);
     const double x = maze.player.x;
     const double y = maze.player.y;
     if (to.c != from.c) {
@@ -267,8 +270,8 @@ SDL_Scancode WarehouseBot::steer(const MazeScreen& maze, Tile from, Tile to) con
 }
 
 SDL_Scancode WarehouseBot::centre_on(const MazeScreen& maze, Tile tile) const {
-    const double cx = 16.0 * tile.c + 8;
-    const double cy = 16.0 * tile.r + 8;
+    const double cx = Warehouse::tile_centre(tile.c);
+    const double cy = Warehouse::tile_centre(tile.r);
     if (std::abs(maze.player.x - cx) > kTolerance) {
         return maze.player.x < cx ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
     }
@@ -311,7 +314,7 @@ void WarehouseBot::play(const MazeScreen& maze, Harness& keys, std::mt19937& rng
     if (stuck_frames > 30) {
         stuck_frames = 0;
         unstick_frames = Util::uniform_int(rng, 5, 20);
-        unstick_key = kDirectionKeys[Util::uniform_int(rng, 0, 3)];
+        unstick_key = arrow_key(kDirections[Util::uniform_int(rng, 0, 3)]);
         keys.hold_only(unstick_key);
         return;
     }
@@ -335,9 +338,9 @@ void WarehouseBot::play(const MazeScreen& maze, Harness& keys, std::mt19937& rng
                 continue;
             }
             for (int d = 0; d < 4; ++d) {
-                if (worker.draw_box().intersect(player.target(kTowards[d]))) {
+                if (worker.draw_box().intersect(player.target(kDirections[d]))) {
                     activity = "talk";
-                    keys.hold_only(kDirectionKeys[d]);
+                    keys.hold_only(arrow_key(kDirections[d]));
                     keys.tap(SDL_SCANCODE_SPACE);
                     return;
                 }
@@ -397,7 +400,8 @@ void WarehouseBot::play(const MazeScreen& maze, Harness& keys, std::mt19937& rng
         Tile away = here;
         const unsigned mask = exits[static_cast<std::size_t>(here_index)];
         for (int k = 0; k < 4; ++k) {
-            const Tile n{here.c + kDc[k], here.r + kDr[k]};
+            const DirectionStep step = direction_step(kDirections[k]);
+            const Tile n{here.c + step.dx, here.r + step.dy};
             if ((mask & (1u << k)) && danger_at(n) > danger_at(away)) {
                 away = n;
             }

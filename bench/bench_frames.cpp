@@ -159,6 +159,13 @@ void warehouse_middle() {
     warehouse_setup(true);
 }
 
+// The same warehouse frame paused: the frozen frame dimmed under the pause notice.
+void warehouse_paused() {
+    warehouse_setup();
+    game->set_paused(true);
+    game->step(next_frame_time());
+}
+
 // Play with the dialog closed: the workers wander around the player, the managers wander at
 // the far end of the map (near ones would catch the player every few frames).
 MazeScreen& warehouse_play_setup() {
@@ -367,8 +374,13 @@ struct Scene {
 };
 
 constexpr Scene kScenes[] = {
-    {"title", title},   {"warehouse", warehouse}, {"warehouse_middle", warehouse_middle},
-    {"puzzle", puzzle}, {"boss", boss},           {"story", story},
+    {"title", title},
+    {"warehouse", warehouse},
+    {"warehouse_middle", warehouse_middle},
+    {"warehouse_paused", warehouse_paused},
+    {"puzzle", puzzle},
+    {"boss", boss},
+    {"story", story},
 };
 
 }  // namespace

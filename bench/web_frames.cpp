@@ -172,8 +172,8 @@ int main(int, char*[]) {
         Game::Config config = kConfig;
         config.vsync = false;
         Game game(config);
-        game.start(new TitleScreen());
         clock_ms = SDL_GetTicks();
+        game.start(new TitleScreen(), clock_ms);
         measure(game, "warehouse", warehouse);
         measure(game, "warehouse_middle", warehouse_middle);
         measure(game, "negotiation", negotiation);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -11,6 +12,10 @@ Audio::Audio(const Config& config) : config(config) {
 }
 
 Audio::~Audio() {
+    // The mixer's volumes outlive it: a later mixer starts with the sound on.
+    if (is_muted) {
+        set_muted(false);
+    }
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& entry : samples) {
@@ -60,8 +65,31 @@ void Audio::stop_samples() {
     Mix_HaltChannel(-1);
 }
 
+void Audio::pause() {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+}
+
+void Audio::resume() {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+}
+
 void Audio::music_volume(int level) {
-    Mix_VolumeMusic(level * 128 / 10);
+    const int volume = level * 128 / 10;
+    // The mixer ignores a negative volume and limits one above full.
+    if (volume >= 0) {
+        music_level = std::min(volume, MIX_MAX_VOLUME);
+    }
+    if (!is_muted) {
+        Mix_VolumeMusic(volume);
+    }
+}
+
+void Audio::set_muted(bool muted) {
+    is_muted = muted;
+    Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+    Mix_VolumeMusic(muted ? 0 : music_level);
 }
 
 bool Audio::music_playing() const {

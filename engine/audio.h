@@ -33,9 +33,16 @@ public:
     void play_music(const std::string& name, bool loop);
     void stop_music();
     void stop_samples();
-    // level from 0 to 10.
+    // Holds every sample channel and the music where they are; resume plays them on from there.
+    void pause();
+    void resume();
+    // level from 0 to 10. While the sound is muted the level is kept for the unmute.
     void music_volume(int level);
     bool music_playing() const;
+    // All sound off (every sample channel and the music at volume 0) or on again, the music at
+    // the level music_volume last set (full at first). Samples and music go on playing unheard.
+    void set_muted(bool muted);
+    bool muted() const { return is_muted; }
 
     Mix_Chunk* load_chunk(const std::string& name);
     _Mix_Music* load_music(const std::string& name);
@@ -45,6 +52,9 @@ public:
     std::map<std::string, SdlPtr<Mix_Chunk>> samples;
     std::map<std::string, SdlPtr<_Mix_Music>> music;
     std::string current_track;
+    bool is_muted = false;
+    // The music volume music_volume last asked for, 0 to 128.
+    int music_level = 128;
     // Told the name of every sample played; lets tests and tools listen in.
     std::function<void(const std::string&)> on_sample;
 };

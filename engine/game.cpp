@@ -1,5 +1,7 @@
 #include "engine/game.h"
 
+#include <algorithm>
+
 namespace {
 
 Game::Config make_config(const std::string& title, int width, int height) {
@@ -61,6 +63,9 @@ void Game::start(Screen* first, std::uint32_t now) {
     graphics = std::make_unique<Graphics>(config);
     audio.reset();
     audio = std::make_unique<Audio>(config);
+    if (settings.muted) {
+        audio->set_muted(true);
+    }
     last_ticks = now;
     set_screen(first);
 }
@@ -85,12 +90,24 @@ Game::Frame Game::advance(std::uint32_t now) {
         graphics->lose_layers(input.device_lost);
     }
     // Unsigned difference: a wrap of the tick counter still gives the right frame time.
-    const std::uint32_t elapsed = now - last_ticks;
+    const std::uint32_t real_elapsed = now - last_ticks;
+    // Taken also while paused, so that the time spent paused never reaches a screen.
     last_ticks = now;
     if (input.is_pressed(Input::Button::FullScreen)) {
         graphics->toggle_fullscreen();
     }
-    screen->count_frame(elapsed);
+    // A command, not a button: no screen sees it, so on the title it starts no run; it works
+    // while the screen is paused too, and leaves the pause as it is.
+    if (input.has_command(Input::Command::Mute)) {
+        toggle_mute();
+    }
+    if (frame_held()) {
+        return Frame::Draw;
+    }
+    // The record of frame times keeps the real length; play sees at most the longest frame.
+    screen->count_frame(real_elapsed);
+    const std::uint32_t elapsed = std::min(real_elapsed, kLongestFrame);
+    play_time += elapsed;
     if (screen->update(input, *audio, elapsed)) {
         return Frame::Draw;
     }
@@ -98,13 +115,52 @@ Game::Frame Game::advance(std::uint32_t now) {
     return screen ? Frame::Changed : Frame::Quit;
 }
 
+bool Game::frame_held() {
+    if (!screen->pausable()) {
+        return false;
+    }
+    const bool was_paused = paused;
+    if (input.left) {
+        set_paused(true);
+    } else if (input.has_command(Input::Command::Pause) || input.is_pressed(Input::Button::Start)) {
+        set_paused(!paused);
+    }
+    return was_paused || paused;
+}
+
+void Game::set_paused(bool pause) {
+    if (pause == paused) {
+        return;
+    }
+    paused = pause;
+    if (paused) {
+        audio->pause();
+    } else {
+        audio->resume();
+    }
+}
+
 void Game::render() {
+    if (compose()) {
+        graphics->flip();
+    }
+}
+
+bool Game::compose() {
+    if (!screen || !graphics) {
+        return false;
+    }
     graphics->clear();
-    screen->draw(*graphics);
-    graphics->flip();
+    if (paused) {
+        screen->draw_paused(*graphics);
+    } else {
+        screen->draw(*graphics);
+    }
+    return true;
 }
 
 void Game::set_screen(Screen* next) {
+    set_paused(false);
     screen.reset(next);
     if (!next) {
         return;
@@ -119,4 +175,22 @@ void Game::set_screen(Screen* next) {
         audio->play_music(track, true);
     }
     screen->loader(*graphics);
+}
+
+void Game::keep_settings(const std::string& place) {
+    settings_place = place;
+    settings = Settings::load(place);
+    if (audio) {
+        audio->set_muted(settings.muted);
+    }
+}
+
+void Game::toggle_mute() {
+    settings.muted = !settings.muted;
+    if (audio) {
+        audio->set_muted(settings.muted);
+    }
+    if (!settings_place.empty()) {
+        settings.save(settings_place);
+    }
 }

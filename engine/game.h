@@ -10,6 +10,7 @@
 #include "engine/graphics.h"
 #include "engine/input.h"
 #include "engine/screen.h"
+#include "engine/settings.h"
 
 // The engine's top object: settings, input, graphics, audio and the current screen.
 class Game {
@@ -45,12 +46,31 @@ public:
         Changed,  // a successor was installed; nothing is drawn this frame
         Quit,     // the window was closed or no screen is left: the loop ends
     };
-    // The first half of a frame: input, full screen, update, and the change of screen when the
-    // update is over.
+    // The longest time one frame plays, in milliseconds. A slower frame (a stall, a window
+    // that was hidden, a machine waking up) plays as this long: nothing walks through a wall
+    // in one step, and no timer catches up at once.
+    static constexpr std::uint32_t kLongestFrame = 100;
+
+    // The first half of a frame: input, full screen, pause, update, and the change of screen
+    // when the update is over.
     Frame advance(std::uint32_t now);
-    // The second half: clear, draw the current screen, present.
+    // The second half: clear, draw the current screen, present. Does nothing when no screen is
+    // left (the loop has ended) or before start.
     void render();
+    // render without the present: the frame stays in the renderer, to be read back. The
+    // screen is drawn as it stands while paused if it is. False, and nothing drawn, when there
+    // is no screen to draw.
+    bool compose();
     void set_screen(Screen* next);
+    // Pauses or resumes the current screen and the sound with it. Meant for a pausable screen,
+    // which the player's pause keys resume; a new screen always starts unpaused.
+    void set_paused(bool pause);
+    // From now on the player's settings are kept at place (Settings::place_for) and survive the
+    // program; they are loaded from there at once. Without a place they last as long as the
+    // game.
+    void keep_settings(const std::string& place);
+    // All sound off, or on again; remembered in the settings.
+    void toggle_mute();
 
     Config config;
     Input input;
@@ -59,4 +79,16 @@ public:
     std::unique_ptr<Audio> audio;
     std::uint32_t last_ticks = 0;
     std::string last_track;
+    // A pausable screen stands still: no update, no time, no sound, until the player resumes.
+    bool paused = false;
+    // Milliseconds of play handed to the screens' updates so far.
+    std::uint64_t play_time = 0;
+    Settings settings;
+    std::string settings_place;
+
+private:
+    // Pauses or resumes a pausable screen by this frame's input: the pause command or the
+    // Start button toggles, leaving the window pauses. True when the frame is not played: the
+    // screen is paused, or its pause changed in this frame, whose presses no screen then sees.
+    bool frame_held();
 };

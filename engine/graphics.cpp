@@ -9,7 +9,14 @@
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// In a browser the page sizes the canvas on the screen, and the browser scales the drawing with
+// hard pixel edges. A resizable window would make the page's size (fractional on many phones)
+// its drawing buffer, and the picture would be scaled twice, the second time unevenly.
+constexpr Uint32 kWindowFlags = SDL_WINDOW_OPENGL;
+#else
 constexpr Uint32 kWindowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+#endif
 
 // Whether every pixel has alpha 0 or 255. Pictures without an alpha channel (the large ones)
 // are answered without looking at their pixels.

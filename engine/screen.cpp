@@ -12,6 +12,14 @@ std::string Screen::get_music_track() const {
     return std::string();
 }
 
+bool Screen::pausable() const {
+    return false;
+}
+
+void Screen::draw_paused(Graphics& graphics) const {
+    draw(graphics);
+}
+
 void Screen::count_frame(unsigned int elapsed) {
     frame_times[frame_index] = elapsed;
     frame_index = (frame_index + 1) % frame_times.size();

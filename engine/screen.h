@@ -21,6 +21,11 @@ public:
     virtual Screen* next_screen() const;
     // The music track of this screen; empty for none.
     virtual std::string get_music_track() const;
+    // Whether the frame loop may pause this screen: on the player's pause key, or when the
+    // player leaves the window. The base screen is never paused.
+    virtual bool pausable() const;
+    // Draws the screen as it stands while paused; the base version draws it unchanged.
+    virtual void draw_paused(Graphics& graphics) const;
 
     void count_frame(unsigned int elapsed);
     // Frames per second over the last 30 frames; unfilled slots count as 0 ms.

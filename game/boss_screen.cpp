@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/rect.h"
 #include "engine/util.h"
+#include "game/pause_overlay.h"
 #include "game/status_line.h"
 #include "game/title_screen.h"
 #include "game/win_screen.h"
@@ -15,14 +16,11 @@
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPlayerSpeed = 0.1;   // px per ms
-constexpr double kBottleSpeed = 0.25;  // px per ms, upwards
 constexpr int kThrowCooldown = 1500;   // ms; a throw needs the cooldown below 0
 constexpr int kPlayerHurtTime = 1500;  // ms in which no coin can hit
 constexpr int kBossHurtTime = 2500;    // ms
 constexpr int kAttackInterval = 5000;  // ms of unhurt boss time between attacks
-constexpr double kBottleGain = 10;
-constexpr int kGaugeStep = 100;  // ms
+constexpr int kGaugeStep = 100;        // ms
 
 }  // namespace
 
@@ -252,7 +250,7 @@ void BossScreen::control_player(const Input& input, unsigned int elapsed) {
     // the fight throws nothing.
     if (throw_cooldown < 0) {
         if (input.is_pressed(Input::Button::A)) {
-            bottles.push_back(Bottle{player.x, player.y - 20});
+            bottles.push_back(Bottle{player.x, player.y - kThrowHeight});
             throw_cooldown = kThrowCooldown;
         }
     } else {
@@ -308,6 +306,11 @@ void BossScreen::draw(Graphics& graphics) const {
     if (dialog.showing()) {
         dialog.draw(graphics, true);
     }
+}
+
+void BossScreen::draw_paused(Graphics& graphics) const {
+    draw(graphics);
+    pause_overlay::draw(graphics, text);
 }
 
 Screen* BossScreen::next_screen() const {

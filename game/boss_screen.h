@@ -132,6 +132,12 @@ public:
     static const std::vector<std::string> kIntroText;
     // The negotiation gauge's full value: the fight is won once progress passes it.
     static constexpr double kGaugeMaximum = 1000;
+    // What a bottle that hits the boss adds to the gauge.
+    static constexpr double kBottleGain = 10;
+    static constexpr double kPlayerSpeed = 0.1;   // px per ms
+    static constexpr double kBottleSpeed = 0.25;  // px per ms, upwards
+    // A bottle starts this far above the organiser's (x, y), straight above it.
+    static constexpr double kThrowHeight = 20;
 
     explicit BossScreen(GameState state);
     ~BossScreen() override = default;
@@ -140,6 +146,9 @@ public:
     void draw(Graphics& graphics) const override;
     // The closing story after a win, the title screen when no worker is left.
     Screen* next_screen() const override;
+    // A play screen: the frame loop pauses it, and it shows the pause notice over its frame.
+    bool pausable() const override { return true; }
+    void draw_paused(Graphics& graphics) const override;
 
     // Chooses and starts the boss's next attack from rng.
     void start_attack(Audio& audio);

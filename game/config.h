@@ -11,6 +11,11 @@ public:
     Config();
 };
 
+// The player's settings are kept in the folder SDL names for these two (on Linux
+// ~/.local/share/tarvick/Tarvick/), or in the page's local storage in a browser.
+constexpr const char* kSettingsOrg = "tarvick";
+constexpr const char* kSettingsApp = "Tarvick";
+
 // Every module reads its own identical copy of the game's configuration.
 static const Config kConfig;
 

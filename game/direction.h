@@ -7,6 +7,9 @@ class Input;
 
 // The four directions of the map; the value is also the bit index of a maze cell's wall.
 enum class Direction : std::uint8_t { North = 0, East = 1, South = 2, West = 3 };
+// The four, each at the index of its value.
+constexpr Direction kDirections[4] = {Direction::North, Direction::East, Direction::South,
+                                      Direction::West};
 
 // One step in a direction: the change of column (x) and of row (y), rows growing down the
 // screen. A value that is none of the four directions steps nowhere.

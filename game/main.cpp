@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #else
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #ifdef _WIN32
@@ -38,9 +40,32 @@ struct WebRun {
     // With a fixed frame time (tests) frames run only when the page asks, each this long.
     std::uint32_t frame_ms = 0;
     std::uint32_t clock = 0;
+    // Frames run so far, for the page's tests.
+    std::uint32_t frames = 0;
+    // The browser took the WebGL context away: no frame runs until it gives it back.
+    bool context_lost = false;
+    // What the page was last told about the sound: -1 nothing yet, 0 on, 1 muted.
+    int reported_muted = -1;
 };
 
 WebRun* run = nullptr;
+
+// The page shows whether the sound is muted on its mute button.
+// clang-format off
+EM_JS(void, report_muted, (int muted), {
+    if (typeof Module.onMuted === 'function') {
+        Module.onMuted(muted !== 0);
+    }
+});
+// clang-format on
+
+void report_settings() {
+    const int muted = run->game.settings.muted ? 1 : 0;
+    if (muted != run->reported_muted) {
+        run->reported_muted = muted;
+        report_muted(muted);
+    }
+}
 
 void finish() {
     emscripten_cancel_main_loop();
@@ -48,10 +73,40 @@ void finish() {
     run = nullptr;
 }
 
+bool step(std::uint32_t now) {
+    ++run->frames;
+    if (!run->game.step(now)) {
+        return false;
+    }
+    report_settings();
+    return true;
+}
+
 void browser_frame() {
-    if (run && run->frame_ms == 0 && !run->game.step(SDL_GetTicks())) {
+    if (run && run->frame_ms == 0 && !run->context_lost && !step(SDL_GetTicks())) {
         finish();
     }
+}
+
+// The page calls no frames while its tab is hidden, so the window events that say the player
+// left would wait for the first frame back, with the sound playing on meanwhile: a play screen
+// pauses as the event arrives. The frame that reads the event then finds it paused already.
+int on_event(void*, SDL_Event* event) {
+    if (run && run->game.screen && run->game.screen->pausable() && event->type == SDL_WINDOWEVENT &&
+        (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+         event->window.event == SDL_WINDOWEVENT_HIDDEN ||
+         event->window.event == SDL_WINDOWEVENT_MINIMIZED)) {
+        run->game.set_paused(true);
+    }
+    return 0;
+}
+
+// Holds or resumes the whole sound output of the page, whatever the mixer does.
+void suspend_sound(bool suspend) {
+    emscripten_run_script(suspend ? "var c = Module.SDL2 && Module.SDL2.audioContext;"
+                                    "if (c) { c.suspend(); }"
+                                  : "var c = Module.SDL2 && Module.SDL2.audioContext;"
+                                    "if (c) { c.resume(); }");
 }
 
 // The value of "--name=N" among the arguments, if there.
@@ -77,16 +132,86 @@ bool number_argument(int argc, char* argv[], const char* name, std::uint32_t* va
 // For tests only: runs count frames of the fixed frame time; returns how many ran.
 extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_frames(int count) {
     for (int i = 0; i < count; ++i) {
-        if (!run || run->frame_ms == 0) {
+        if (!run || run->frame_ms == 0 || run->context_lost) {
             return i;
         }
         run->clock += run->frame_ms;
-        if (!run->game.step(run->clock)) {
+        if (!step(run->clock)) {
             finish();
             return i + 1;
         }
     }
     return count;
+}
+
+// For tests only: frames run so far, milliseconds of play handed to the screens, and whether
+// the game is paused.
+extern "C" EMSCRIPTEN_KEEPALIVE double tarvick_frame_count() {
+    return run ? run->frames : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double tarvick_play_ms() {
+    return run ? static_cast<double>(run->game.play_time) : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_paused() {
+    return run && run->game.paused ? 1 : 0;
+}
+
+// The page's touch controls press and release keys through here: the same event queue, key
+// bindings and commands as the keyboard, so touch adds no rules of its own.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_key(int scancode, int down) {
+    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) {
+        return;
+    }
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+    SDL_PushEvent(&event);
+}
+
+// The page's answer to the browser taking the WebGL context away: the frames and the sound stop
+// at once, and a play screen is paused, so that it waits for the player when it comes back.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_context_lost() {
+    if (!run || run->context_lost) {
+        return;
+    }
+    run->context_lost = true;
+    emscripten_pause_main_loop();
+    Game& game = run->game;
+    if (game.screen && game.screen->pausable()) {
+        game.set_paused(true);
+    } else if (game.audio) {
+        game.audio->pause();
+    }
+    suspend_sound(true);
+}
+
+// The browser gave the context back: the window and its renderer are made anew, every picture
+// loads again on first use, and the frames go on, a play screen still paused. Returns 1 when a
+// renderer could be made; otherwise the game stays stopped.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_context_restored() {
+    if (!run || !run->context_lost) {
+        return 0;
+    }
+    Game& game = run->game;
+    game.graphics.reset();
+    game.graphics = std::make_unique<Graphics>(game.config);
+    if (!game.graphics->sdl_renderer()) {
+        return 0;
+    }
+    if (game.audio && !game.paused) {
+        game.audio->resume();
+    }
+    // Presses made while the game could not be seen do nothing; releases still count.
+    SDL_FlushEvent(SDL_KEYDOWN);
+    SDL_FlushEvent(SDL_CONTROLLERBUTTONDOWN);
+    suspend_sound(false);
+    run->context_lost = false;
+    emscripten_resume_main_loop();
+    return 1;
 }
 
 // The page passes "--seed=N" and "--frame-ms=N" only for tests, from its address.
@@ -96,8 +221,12 @@ int main(int argc, char* argv[]) {
     const bool seeded = number_argument(argc, argv, "--seed", &seed);
     run = new WebRun();
     number_argument(argc, argv, "--frame-ms", &run->frame_ms);
-    run->game.start(seeded ? new TitleScreen(seed, seed) : new TitleScreen());
+    run->game.keep_settings(Settings::place_for(kSettingsOrg, kSettingsApp));
+    // With a fixed frame time the first frame lasts frame_ms too, not that plus the loading.
     run->clock = SDL_GetTicks();
+    run->game.start(seeded ? new TitleScreen(seed, seed) : new TitleScreen(), run->clock);
+    SDL_AddEventWatch(on_event, nullptr);
+    report_settings();
     emscripten_set_main_loop(browser_frame, 0, 1);
     return 0;
 }
@@ -146,7 +275,14 @@ bool display_missing() {
 
 }  // namespace
 
-int main(int, char*[]) {
+int main(int argc, char* argv[]) {
+    // The one argument read: packagers and bug reports ask for the version. It needs no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("tarvick %s\n", TARVICK_VERSION);
+            return 0;
+        }
+    }
     if (display_missing()) {
         std::fputs(
             "no display found: start Tarvick from a graphical session "
@@ -157,6 +293,7 @@ int main(int, char*[]) {
     enter_content_folder();
     {
         Game game(kConfig);
+        game.keep_settings(Settings::place_for(kSettingsOrg, kSettingsApp));
         game.loop(new TitleScreen());
     }
     return 0;

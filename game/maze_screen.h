@@ -33,6 +33,9 @@ public:
     bool update(const Input& input, Audio& audio, unsigned int elapsed) override;
     void draw(Graphics& g) const override;
     Screen* next_screen() const override;
+    // A play screen: the frame loop pauses it, and it shows the pause notice over its frame.
+    bool pausable() const override { return true; }
+    void draw_paused(Graphics& graphics) const override;
 
     // Workers on this level who have joined the union and are still in it.
     int union_workers() const;

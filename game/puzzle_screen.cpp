@@ -6,24 +6,13 @@
 #include "engine/graphics.h"
 #include "engine/input.h"
 #include "game/boss_screen.h"
+#include "game/pause_overlay.h"
 #include "game/status_line.h"
 
 const char* const PuzzleScreen::kIntroText =
     "Looks like the badge reader is broken.  I'll\n"
     "have to use the \"foolproof\" obedience\n"
     "based security lock instead.";
-
-namespace {
-
-// The button that enters each note, in the order buttons are looked at: note n is entry n - 1.
-constexpr Input::Button kNoteButtons[] = {
-    Input::Button::Up,
-    Input::Button::Right,
-    Input::Button::Down,
-    Input::Button::Left,
-};
-
-}  // namespace
 
 PuzzleScreen::PuzzleScreen(GameState state)
     : state(state),
@@ -142,6 +131,11 @@ void PuzzleScreen::draw(Graphics& graphics) const {
     if (dialog.showing()) {
         dialog.draw(graphics, true);
     }
+}
+
+void PuzzleScreen::draw_paused(Graphics& graphics) const {
+    draw(graphics);
+    pause_overlay::draw(graphics, text);
 }
 
 Screen* PuzzleScreen::next_screen() const {

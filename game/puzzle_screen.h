@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/backdrop.h"
+#include "engine/input.h"
 #include "engine/screen.h"
 #include "engine/spritemap.h"
 #include "engine/text.h"
@@ -28,6 +29,14 @@ public:
     static constexpr std::size_t kStrikesToLose = 3;
     static constexpr std::size_t kSequenceLength = 12;
     static const char* const kIntroText;
+    // The button that enters each note, in the order buttons are looked at: note n is entry
+    // n - 1.
+    static constexpr Input::Button kNoteButtons[4] = {
+        Input::Button::Up,
+        Input::Button::Right,
+        Input::Button::Down,
+        Input::Button::Left,
+    };
 
     explicit PuzzleScreen(GameState state);
     ~PuzzleScreen() override = default;
@@ -35,6 +44,9 @@ public:
     bool update(const ::Input& input, Audio& audio, unsigned int elapsed) override;
     void draw(Graphics& graphics) const override;
     Screen* next_screen() const override;
+    // A play screen: the frame loop pauses it, and it shows the pause notice over its frame.
+    bool pausable() const override { return true; }
+    void draw_paused(Graphics& graphics) const override;
 
     // Fills the whole sequence from the screen's own generator, which is never reseeded, so a
     // later call gives a new sequence.

@@ -12,12 +12,12 @@ Ruduz::Ruduz()
       mouth("ruduz-mouth.png", 1, 67, 30) {}
 
 Ruduz::Point Ruduz::path_at(int time) {
-    // A lemniscate of Bernoulli of half-width 128 around (176, 50): one figure eight every
-    // 2 pi seconds.
+    // A lemniscate of Bernoulli of half-width 128 around the path's centre: one figure eight
+    // every 2 pi seconds.
     const double t = time / 1000.0;
     const double s = std::sin(t);
     const double c = std::cos(t);
-    return Point{176 + 128 * c / (1 + s * s), 50 + 128 * s * c / (1 + s * s)};
+    return Point{kPathCentre.x + 128 * c / (1 + s * s), kPathCentre.y + 128 * s * c / (1 + s * s)};
 }
 
 Rect Ruduz::bottle_target(Point at) {

@@ -30,6 +30,9 @@ public:
     // The middle of the mouth image (67 x 30).
     static constexpr Graphics::Point kMouthCentre{kMouth.x + 33, kMouth.y + 15};
 
+    // The middle of the figure eight that the face's top-left corner follows.
+    static constexpr Graphics::Point kPathCentre{176, 50};
+
     Ruduz();
 
     // Where the face's top-left corner is after `time` ms of path time.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Without a display and without a video driver chosen, the program says so on one line and
-# stops at once with a failure status, instead of running unseen.
+# stops at once with a failure status, instead of running unseen. `--version` needs no display;
+# other arguments are ignored.
 set -euo pipefail
 bin=$1
 err=$(mktemp)
@@ -17,6 +18,26 @@ took=$((($(date +%s%N) - start) / 1000000))
 [ "$(wc -l <"$err")" -eq 1 ] || fail "expected one line on standard error"
 grep -q "^no display found: " "$err" || fail "no 'no display found' line"
 echo "without a display: status $status after $took ms: $(cat "$err")"
+
+# Other arguments change nothing.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER SDL_AUDIODRIVER=dummy \
+  timeout -k 5 10 "$bin" --help extra 2>"$err" || status=$?
+[ "$status" -eq 1 ] && grep -q "^no display found: " "$err" || fail "other arguments changed the start"
+
+# The version of the build the program belongs to, on standard output, without a display.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$(dirname "$bin")/CMakeCache.txt")
+[ -n "$version" ] || fail "no CMAKE_PROJECT_VERSION in the build's cache"
+for args in "--version" "--fullscreen --version"; do
+  status=0
+  # shellcheck disable=SC2086 # the words of $args are the arguments
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
+    timeout -k 5 10 "$bin" $args 2>"$err") || status=$?
+  [ "$status" -eq 0 ] || fail "$args: exit status $status"
+  [ "$out" = "tarvick $version" ] || fail "$args printed \"$out\", not \"tarvick $version\""
+  [ ! -s "$err" ] || fail "$args wrote to standard error"
+done
+echo "tarvick --version: $out"
 
 # A video driver chosen explicitly is SDL's business: the headless driver still runs the game.
 status=0

@@ -54,6 +54,12 @@ Graphics::Config windowed_config(int width, int height) {
     return config;
 }
 
+Game::Config windowed_game_config(int width, int height) {
+    Game::Config config;
+    static_cast<Graphics::Config&>(config) = windowed_config(width, height);
+    return config;
+}
+
 std::unique_ptr<Graphics> make_graphics(int width, int height) {
     return std::make_unique<Graphics>(windowed_config(width, height));
 }
@@ -189,6 +195,79 @@ std::string CaptureStderr::text() {
     buffer << in.rdbuf();
     std::remove(file.c_str());
     return buffer.str();
+}
+
+EnvOverride::EnvOverride(const char* name, const char* value) : name(name) {
+    if (const char* before = std::getenv(name)) {
+        previous = before;
+    }
+    if (value) {
+        setenv(name, value, 1);
+    } else {
+        unsetenv(name);
+    }
+}
+
+EnvOverride::~EnvOverride() {
+    if (previous) {
+        setenv(name.c_str(), previous->c_str(), 1);
+    } else {
+        unsetenv(name.c_str());
+    }
+}
+
+namespace {
+
+int device_index_of(SDL_JoystickID instance) {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_JoystickGetDeviceInstanceID(i) == instance) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+VirtualPad::VirtualPad(const char* name) {
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.vendor_id = 0x1234;
+    desc.product_id = 0x5678;
+    desc.name = name;
+    device = SDL_JoystickAttachVirtualEx(&desc);
+    instance = SDL_JoystickGetDeviceInstanceID(device);
+}
+
+VirtualPad::~VirtualPad() {
+    unplug();
+}
+
+bool VirtualPad::opened() const {
+    return SDL_GameControllerFromInstanceID(instance) != nullptr;
+}
+
+void VirtualPad::set_button(SDL_GameControllerButton button, bool down) {
+    SDL_JoystickSetVirtualButton(joystick(), button, down ? SDL_PRESSED : SDL_RELEASED);
+}
+
+void VirtualPad::set_axis(SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_JoystickSetVirtualAxis(joystick(), axis, value);
+}
+
+void VirtualPad::unplug() {
+    if (plugged) {
+        plugged = false;
+        SDL_JoystickDetachVirtual(device_index_of(instance));
+    }
+}
+
+SDL_Joystick* VirtualPad::joystick() const {
+    return SDL_JoystickFromInstanceID(instance);
 }
 
 void push_key(SDL_Scancode key, bool down, int repeat) {

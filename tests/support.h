@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/game.h"
 #include "engine/graphics.h"
 
 namespace testing_support {
@@ -22,6 +24,8 @@ public:
 
 // The settings of a window of the given logical size without vsync, titled "test".
 Graphics::Config windowed_config(int width, int height);
+// A Game's settings with those graphics settings and the default audio settings.
+Game::Config windowed_game_config(int width, int height);
 // A windowed Graphics of the given logical size without vsync, for reading pixels back.
 std::unique_ptr<Graphics> make_graphics(int width = 64, int height = 64);
 
@@ -60,6 +64,45 @@ private:
     int saved = -1;
     std::string file;
     bool done = false;
+};
+
+// Sets an environment variable (null: unsets it) for the life of the object, then puts back
+// what was there.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, const char* value);
+    ~EnvOverride();
+    EnvOverride(const EnvOverride&) = delete;
+    EnvOverride& operator=(const EnvOverride&) = delete;
+
+private:
+    std::string name;
+    std::optional<std::string> previous;
+};
+
+// A virtual pad in the standard controller layout: its button and axis numbers are SDL's
+// controller button and axis numbers. Plugged in on construction, unplugged on destruction.
+class VirtualPad {
+public:
+    explicit VirtualPad(const char* name = "Test Pad");
+    ~VirtualPad();
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    // Whether some game controller handle holds the pad open.
+    bool opened() const;
+    void set_button(SDL_GameControllerButton button, bool down);
+    void set_axis(SDL_GameControllerAxis axis, Sint16 value);
+    void unplug();
+
+    int device = -1;
+    SDL_JoystickID instance = -1;
+
+private:
+    // The game's controller handle keeps the joystick open; the test only borrows it.
+    SDL_Joystick* joystick() const;
+
+    bool plugged = true;
 };
 
 void push_key(SDL_Scancode key, bool down, int repeat = 0);

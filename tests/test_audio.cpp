@@ -108,6 +108,38 @@ TEST_F(AudioTest, MusicVolumeMapsTenLevelsOnto128) {
     EXPECT_EQ(Mix_VolumeMusic(-1), 89);
 }
 
+TEST_F(AudioTest, MuteSilencesEveryChannelAndTheMusicAndKeepsTheMusicLevel) {
+    write_wav(content.path("beep.wav"), 44100);
+    write_wav(content.path("song.wav"), 44100);
+    audio->music_volume(5);
+    audio->play_music("song.wav", true);
+    audio->set_muted(true);
+    EXPECT_TRUE(audio->muted());
+    EXPECT_EQ(Mix_MasterVolume(-1), 0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    // Sounds still play, unheard, so that unmuting brings back what is going on.
+    audio->play_sample("beep.wav");
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_TRUE(audio->music_playing());
+    // A level chosen while muted is kept for later and not heard now.
+    audio->music_volume(3);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    audio->music_volume(-1);
+    audio->set_muted(false);
+    EXPECT_FALSE(audio->muted());
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 38);
+}
+
+TEST_F(AudioTest, AMixerOpenedAfterAMutedOneHasTheSoundOn) {
+    audio->set_muted(true);
+    audio.reset();
+    audio = std::make_unique<Audio>(Audio::Config{});
+    EXPECT_FALSE(audio->muted());
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+}
+
 TEST_F(AudioTest, RandomSampleInsertsTheVariantBeforeTheExtension) {
     audio->play_random_sample("step.wav", 1);
     ASSERT_EQ(played.size(), 1u);

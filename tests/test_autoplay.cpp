@@ -1,11 +1,11 @@
 // Whole runs played by the autoplayer through the real frame loop, input path and content.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
 #include "autoplay/autoplay.h"
+#include "game/config.h"
 #include "game/maze_screen.h"
 #include "game/title_screen.h"
 #include "game/warehouse.h"
@@ -148,13 +148,24 @@ TEST(Autoplay, RunSeedAndLevelSeedComeFromTheTitleScreen) {
             return;
         }
         checked = true;
-        std::mt19937 rng(level_seed);
-        const Warehouse expected(static_cast<std::uint32_t>(rng()));
+        // The warehouse screen built directly from the level seed; its intro text holds play
+        // still, so nobody has moved yet.
+        const MazeScreen expected(GameState{}, level_seed);
         for (int r = 0; r < Warehouse::kRows; ++r) {
             for (int c = 0; c < Warehouse::kColumns; ++c) {
-                ASSERT_EQ(maze->warehouse.get_tile(c, r), expected.get_tile(c, r))
+                ASSERT_EQ(maze->warehouse.get_tile(c, r), expected.warehouse.get_tile(c, r))
                     << "tile " << c << ", " << r;
             }
+        }
+        ASSERT_EQ(maze->worker_list.size(), expected.worker_list.size());
+        for (std::size_t i = 0; i < expected.worker_list.size(); ++i) {
+            EXPECT_EQ(maze->worker_list[i].x, expected.worker_list[i].x) << "worker " << i;
+            EXPECT_EQ(maze->worker_list[i].y, expected.worker_list[i].y) << "worker " << i;
+        }
+        ASSERT_EQ(maze->buster_list.size(), expected.buster_list.size());
+        for (std::size_t i = 0; i < expected.buster_list.size(); ++i) {
+            EXPECT_EQ(maze->buster_list[i].x, expected.buster_list[i].x) << "manager " << i;
+            EXPECT_EQ(maze->buster_list[i].y, expected.buster_list[i].y) << "manager " << i;
         }
     };
     const RunReport run = player.play(77, level_seed);

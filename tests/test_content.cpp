@@ -609,11 +609,16 @@ TEST(Content, ToolsPrintTheirUsageOnHelpAndRefuseUnknownOptions) {
         fs::temp_directory_path() / ("tarvick-usage-" + std::to_string(::getpid()));
     fs::remove_all(base);
     fs::create_directories(base);
+    // The content generator is part of every build; a developer tool may be left out of one,
+    // and then its cases are reported as skipped.
+    std::string not_built;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tool) + " " + c.argument);
         const fs::path tool = fs::path(binary_dir()) / "tools" / c.tool;
         if (!fs::exists(tool)) {
-            continue;  // a developer tool not built in this configuration
+            EXPECT_STRNE(c.tool, "content_gen") << tool << " is missing";
+            not_built += std::string(" ") + c.tool + " " + c.argument;
+            continue;
         }
         const std::string command = "cd " + base.string() + " && " + fs::absolute(tool).string() +
                                     " " + c.argument + " >/dev/null 2>&1";
@@ -624,6 +629,9 @@ TEST(Content, ToolsPrintTheirUsageOnHelpAndRefuseUnknownOptions) {
         EXPECT_TRUE(fs::is_empty(base));
     }
     fs::remove_all(base);
+    if (!not_built.empty()) {
+        GTEST_SKIP() << "not built, so not checked:" << not_built;
+    }
 }
 
 TEST(Content, GeneratingTwiceGivesTheSameBytesAsTheBuild) {

@@ -23,61 +23,6 @@ Input::ButtonSet set_of(std::initializer_list<B> buttons) {
     return Input::ButtonSet(buttons);
 }
 
-int device_index_of(SDL_JoystickID instance) {
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_JoystickGetDeviceInstanceID(i) == instance) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-// A virtual pad in the standard controller layout: its button and axis numbers are SDL's
-// controller button and axis numbers. Plugged in on construction, unplugged on destruction.
-class VirtualPad {
-public:
-    explicit VirtualPad(const char* name = "Test Pad") {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.vendor_id = 0x1234;
-        desc.product_id = 0x5678;
-        desc.name = name;
-        device = SDL_JoystickAttachVirtualEx(&desc);
-        instance = SDL_JoystickGetDeviceInstanceID(device);
-    }
-    ~VirtualPad() { unplug(); }
-
-    // Whether some game controller handle holds the pad open.
-    bool opened() const { return SDL_GameControllerFromInstanceID(instance) != nullptr; }
-
-    void set_button(SDL_GameControllerButton button, bool down) {
-        SDL_JoystickSetVirtualButton(joystick(), button, down ? SDL_PRESSED : SDL_RELEASED);
-    }
-    void set_axis(SDL_GameControllerAxis axis, Sint16 value) {
-        SDL_JoystickSetVirtualAxis(joystick(), axis, value);
-    }
-
-    void unplug() {
-        if (plugged) {
-            plugged = false;
-            SDL_JoystickDetachVirtual(device_index_of(instance));
-        }
-    }
-
-    int device = -1;
-    SDL_JoystickID instance = -1;
-
-private:
-    // The game's controller handle keeps the joystick open; the test only borrows it.
-    SDL_Joystick* joystick() const { return SDL_JoystickFromInstanceID(instance); }
-
-    bool plugged = true;
-};
-
 void push_axis(int axis, Sint16 value) {
     SDL_Event event;
     SDL_zero(event);

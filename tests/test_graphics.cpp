@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "engine/game.h"
@@ -23,30 +22,6 @@ std::uint32_t quad_colour(int x, int y) {
                                                 {0xFF00FFFF, 0x00FFFFFF, 0x808080FF, 0xFFFFFFFF}};
     return colours[y][x];
 }
-
-// Sets an environment variable for the life of the object, then puts back what was there.
-class EnvironmentOverride {
-public:
-    EnvironmentOverride(const char* name, const char* value) : name(name) {
-        if (const char* before = std::getenv(name)) {
-            previous = before;
-        }
-        setenv(name, value, 1);
-    }
-    ~EnvironmentOverride() {
-        if (previous) {
-            setenv(name, previous->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    EnvironmentOverride(const EnvironmentOverride&) = delete;
-    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 class GraphicsTest : public ::testing::Test {
 protected:
@@ -375,8 +350,8 @@ TEST(GraphicsWindow, AMissingIconChangesNothingElse) {
 // SDL's dummy video driver has no OpenGL, so the window is made without the OpenGL flag; the
 // game still gets its window and renderer and draws.
 TEST(GraphicsWindow, TheGameDrawsOnTheDummyVideoDriver) {
-    const EnvironmentOverride video("SDL_VIDEODRIVER", "dummy");
-    const EnvironmentOverride render("SDL_RENDER_DRIVER", "software");
+    const EnvOverride video("SDL_VIDEODRIVER", "dummy");
+    const EnvOverride render("SDL_RENDER_DRIVER", "software");
     TempContent content;
     write_png(content.path("title.png"), 2, 2, [](int, int) { return 0x204060FFu; });
     Game game(kConfig);

@@ -20,6 +20,7 @@
 
 #include "autoplay/autoplay.h"
 #include "engine/audio.h"
+#include "engine/game.h"
 #include "engine/graphics.h"
 #include "game/boss_screen.h"
 #include "game/maze_screen.h"
@@ -32,6 +33,7 @@ using autoplay::Autoplayer;
 using autoplay::Options;
 using autoplay::RunReport;
 using testing_support::CaptureStderr;
+using testing_support::EnvOverride;
 using testing_support::TempContent;
 
 namespace {
@@ -74,35 +76,6 @@ std::string read_file(const std::string& path) {
     return buffer.str();
 }
 
-// Sets an environment variable for a scope (unset when value is null) and restores it after.
-class EnvGuard {
-public:
-    EnvGuard(const char* name, const char* value) : name(name) {
-        const char* old = std::getenv(name);
-        had = old != nullptr;
-        if (had) {
-            previous = old;
-        }
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~EnvGuard() {
-        if (had) {
-            setenv(name.c_str(), previous.c_str(), 1);
-        } else {
-            unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::string name;
-    std::string previous;
-    bool had = false;
-};
-
 // How many lines of text start with prefix.
 int count_lines(const std::string& text, const std::string& prefix) {
     int count = 0;
@@ -135,8 +108,9 @@ Options full_tour_options() {
     return options;
 }
 
-// Checks, after every frame, that a play screen's clock advanced by exactly the frame's
-// length (plus one hour for each capture in the warehouse).
+// Checks, after every frame, that a play screen's clock advanced by exactly the time the frame
+// played: its length, or the longest frame for a longer one (plus one hour for each capture in
+// the warehouse).
 struct ClockAccount {
     std::size_t handovers = 0;
     bool has_state = false;
@@ -158,7 +132,8 @@ struct ClockAccount {
         }
         if (has && has_state && p.report.handovers.size() == handovers) {
             const std::int32_t delta = now.clock - state.clock;
-            const auto elapsed = static_cast<std::int32_t>(p.last_elapsed);
+            const auto elapsed =
+                static_cast<std::int32_t>(std::min(p.last_elapsed, Game::kLongestFrame));
             const bool caught = dynamic_cast<const MazeScreen*>(s) && delta == elapsed + 60000;
             EXPECT_TRUE(delta == elapsed || caught)
                 << autoplay::screen_name(s) << " frame " << p.frames << ": clock moved by " << delta
@@ -280,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, BrokenContentTest,
 // No sound device: the audio subsystem cannot start and the mixer does not open. The game
 // plays a whole run all the same, silently, reporting each sample once.
 TEST(Robustness, NoSoundDeviceTheGamePlaysSilently) {
-    EnvGuard audio("SDL_AUDIODRIVER", "no-such-driver");
+    EnvOverride audio("SDL_AUDIODRIVER", "no-such-driver");
     Options options = losing_options();
     options.draw_every = 2;
     RunReport run;
@@ -310,8 +285,8 @@ TEST(Robustness, NoSoundDeviceTheGamePlaysSilently) {
 // A renderer that cannot be created (the dummy video driver has no OpenGL for the window):
 // every frame still steps, images are decoded but make no texture and draw nothing.
 TEST(Robustness, NoRendererTheGameStepsAndDrawsNothing) {
-    EnvGuard video("SDL_VIDEODRIVER", "dummy");
-    EnvGuard render("SDL_RENDER_DRIVER", nullptr);
+    EnvOverride video("SDL_VIDEODRIVER", "dummy");
+    EnvOverride render("SDL_RENDER_DRIVER", nullptr);
     Options options = losing_options();
     Autoplayer player(options);
     player.start();
@@ -346,7 +321,8 @@ TEST(FrameTimes, ManyZeroMillisecondFrames) {
     EXPECT_GT(account.frames_checked, 5000);
 }
 
-// A single frame of 10 seconds on every screen, as its first frame and again later.
+// A single frame of 10 seconds on every screen, as its first frame and again later: it plays
+// as the longest frame, and the run goes on.
 TEST(FrameTimes, TenSecondFrameOnEveryScreen) {
     Options options = losing_options();
     Autoplayer player(options);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The layout of every C++ source is clang-format's (.clang-format at the top):
+# The layout of every C++ source is clang-format 14's (.clang-format at the top); pictures in
+# the code (pixel-art rows, glyphs) keep one row per line between // clang-format off and on:
 #   tools/format.sh          reformat the sources in place
 #   tools/format.sh --check  list the files that differ and fail (CI)
 set -euo pipefail
@@ -9,15 +10,27 @@ case "${1:-}" in
   --check) check=1 ;;
   *) echo "usage: $0 [--check]" >&2; exit 2 ;;
 esac
-command -v clang-format >/dev/null || bash tools/install_missing.sh clang-format
+# The layout is clang-format 14's (Debian bookworm's): other versions break some lines
+# differently, so nothing else is taken.
+formatter=""
+for candidate in clang-format-14 clang-format; do
+  if command -v "$candidate" >/dev/null && "$candidate" --version | grep -q ' version 14\.'; then
+    formatter=$candidate
+    break
+  fi
+done
+if [ -z "$formatter" ]; then
+  bash tools/install_missing.sh clang-format-14
+  formatter=clang-format-14
+fi
 mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
 if [ "$check" -eq 0 ]; then
-  clang-format -i "${files[@]}"
+  "$formatter" -i "${files[@]}"
   exit 0
 fi
 differ=()
 for f in "${files[@]}"; do
-  clang-format "$f" | cmp -s - "$f" || differ+=("$f")
+  "$formatter" "$f" | cmp -s - "$f" || differ+=("$f")
 done
 if [ ${#differ[@]} -gt 0 ]; then
   printf 'not in clang-format layout: %s\n' "${differ[@]}" >&2

@@ -7,6 +7,7 @@
 //   frames:N    run N frames
 //   down:KEY    press a key (SDL's scancode name: Space, Up, Down, Left, Right, Return, ...)
 //   up:KEY      release it
+//   leave       the window loses the keyboard focus, as when the player turns to another one
 //   shot:NAME   write the last drawn frame to OUT_DIR/NAME.rgba (512 x 480 RGBA bytes) and
 //               OUT_DIR/NAME.png
 #include <SDL.h>
@@ -64,8 +65,9 @@ int main(int argc, char* argv[]) {
     int status = 0;
     {
         Game game(kConfig);
-        game.start(new TitleScreen(seed, seed));
+        // The first frame lasts FRAME_MS too: its time counts from the clock given to start.
         std::uint32_t clock = SDL_GetTicks();
+        game.start(new TitleScreen(seed, seed), clock);
         const int width = game.config.width;
         const int height = game.config.height;
         std::vector<unsigned char> last(static_cast<std::size_t>(width) * height * 4);
@@ -80,10 +82,8 @@ int main(int argc, char* argv[]) {
                     const Game::Frame frame = game.advance(clock);
                     if (frame == Game::Frame::Quit) {
                         status = 1;
-                    } else if (frame == Game::Frame::Draw) {
+                    } else if (frame == Game::Frame::Draw && game.compose()) {
                         // The frame as Game::render draws it, read back before it is presented.
-                        game.graphics->clear();
-                        game.screen->draw(*game.graphics);
                         SDL_RenderReadPixels(game.graphics->sdl_renderer(), nullptr,
                                              SDL_PIXELFORMAT_RGBA32, last.data(), width * 4);
                         game.graphics->flip();
@@ -91,6 +91,12 @@ int main(int argc, char* argv[]) {
                 }
             } else if (verb == "down" || verb == "up") {
                 push_key(value, verb == "down");
+            } else if (verb == "leave") {
+                SDL_Event event{};
+                event.type = SDL_WINDOWEVENT;
+                event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+                event.window.windowID = SDL_GetWindowID(game.graphics->sdl_window());
+                SDL_PushEvent(&event);
             } else if (verb == "shot") {
                 if (!write_frame(last, width, height, out + "/" + value)) {
                     std::fprintf(stderr, "cannot write %s/%s\n", out.c_str(), value.c_str());

@@ -25,9 +25,13 @@ namespace {
 // The warehouse shown: always the same level, so pictures can be compared.
 constexpr std::uint32_t kLevelSeed = 0x0A090807u;
 
-void save(Graphics& graphics, const Screen& screen, const std::string& path) {
+void save(Graphics& graphics, const Screen& screen, const std::string& path, bool paused = false) {
     graphics.clear();
-    screen.draw(graphics);
+    if (paused) {
+        screen.draw_paused(graphics);
+    } else {
+        screen.draw(graphics);
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, graphics.width(), graphics.height(),
                                                           32, SDL_PIXELFORMAT_RGBA32);
     SDL_RenderReadPixels(graphics.sdl_renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
@@ -90,6 +94,7 @@ int main(int argc, char* argv[]) {
         }
         run(maze, audio, 150, [](int) { return holding({Input::Button::Up}); });
         save(graphics, maze, out + "/shot-maze.png");
+        save(graphics, maze, out + "/shot-maze-paused.png", true);
 
         PuzzleScreen puzzle(GameState{42, 5, 600000});
         run(puzzle, audio, 3, [](int i) { return holding({}, i > 0); });

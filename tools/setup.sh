@@ -2,20 +2,28 @@
 # Installs what is missing (Debian or Ubuntu; as root or through sudo), builds, and then runs the
 # game or the tests.
 #   tools/setup.sh run    build and start the game (needs a graphical session)
-#   tools/setup.sh test   build and run the whole test suite, the package check included
+#   tools/setup.sh test   build and run the whole test suite, the package check (lintian, the
+#                         desktop entry's and the metainfo's validators) included
 #   tools/setup.sh asan   build and run the suite under AddressSanitizer + UBSan
 #   tools/setup.sh web [serve|build|test]
 #                         build the game for the browser, then serve it, only build, or run the
 #                         browser tests (see tools/web.sh)
+#   tools/setup.sh release
+#                         build every artefact of a release from HEAD into dist-out/ (see
+#                         tools/release.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The browser build has its own script, which checks its words before installing anything.
+# The browser build and the release have their own scripts, which check their words before
+# installing anything.
 if [ "${1:-}" = web ]; then
   exec bash tools/web.sh "${@:2}"
 fi
+if [ "${1:-}" = release ]; then
+  exec bash tools/release.sh "${@:2}"
+fi
 
 usage() {
-  echo "usage: $0 run|test|asan|web [serve|build|test]" >&2
+  echo "usage: $0 run|test|asan|web [serve|build|test]|release" >&2
   exit 2
 }
 [ $# -le 1 ] || usage
@@ -38,9 +46,10 @@ fi
 packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev"
 if [ "$mode" != run ]; then
   # The tests and benchmarks; a real window under a virtual X display; the .deb package, whose
-  # dependencies dpkg-shlibdeps (dpkg-dev) derives with the help of `file`.
+  # dependencies dpkg-shlibdeps (dpkg-dev) derives with the help of `file`, and its checks:
+  # lintian, the desktop entry's validator (desktop-file-utils) and the metainfo's (appstream).
   packages="$packages libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox imagemagick"
-  packages="$packages file dpkg-dev"
+  packages="$packages file dpkg-dev lintian desktop-file-utils appstream"
 fi
 
 bash tools/install_missing.sh $packages

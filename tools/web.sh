@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The browser build: installs what is missing, builds the SDL family for the web (cached outside
 # the work tree), the content with a desktop build, then the game as WebAssembly, and writes the
-# site to build-web/site/ and build-web/tarvick-web.zip. Called as `tools/setup.sh web [WORD]`:
+# site to build-web/site/ and build-web/tarvick-VERSION-web.zip. Called as
+# `tools/setup.sh web [WORD]`:
 #   serve   (default) build, then serve the site on 127.0.0.1 and print its address
 #   build   only build
-#   test    build, then run the browser tests in headless Chromium
+#   test    build, then run the browser tests in headless Chromium and in Firefox ESR (in a
+#           window on a virtual display: without a display Firefox refuses WebGL)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 usage() {
@@ -19,9 +21,11 @@ case "$mode" in
 esac
 
 packages="cmake g++ make pkg-config xz-utils libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev"
-packages="$packages emscripten"
+# Emscripten, and dpkg-source (dpkg-dev) to unpack the SDL source packages with their patches.
+packages="$packages emscripten dpkg-dev"
 if [ "$mode" = test ]; then
-  packages="$packages chromium"
+  # The browsers, a virtual display for Firefox; unzip for the check of the zip.
+  packages="$packages chromium firefox-esr xvfb xauth unzip"
   command -v npm >/dev/null 2>&1 || packages="$packages npm"
 fi
 bash tools/install_missing.sh $packages
@@ -44,14 +48,21 @@ emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DTARVICK_TESTS=OFF
   -DTARVICK_BENCHMARKS=OFF -DTARVICK_WEB_SDL="$sdl" -DTARVICK_WEB_CONTENT="$out/desktop/content" \
   -DTARVICK_WEB_SITE="$out/site" >/dev/null
 cmake --build "$out/wasm" -j2
-echo "The site is in build-web/site/, packed for a game host in build-web/tarvick-web.zip"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/wasm/CMakeCache.txt")
+zip=$out/tarvick-$version-web.zip
+echo "The site is in build-web/site/, packed for a game host in build-web/$(basename "$zip")"
 
 case "$mode" in
   serve)
     exec node web/serve.mjs "$out/site" "${TARVICK_WEB_PORT:-8000}"
     ;;
   test)
+    node tests/web/zip_check.mjs "$zip"
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-    node tests/web/browser_test.mjs --site "$out/site" --desktop "$out/desktop"
+    status=0
+    node tests/web/browser_test.mjs --site "$out/site" --desktop "$out/desktop" || status=1
+    xvfb-run -a -s "-screen 0 1280x1024x24" node tests/web/browser_test.mjs --browser firefox \
+      --site "$out/site" --desktop "$out/desktop" || status=1
+    exit $status
     ;;
 esac

@@ -2,7 +2,8 @@
 //   node web/serve.mjs SITE_DIR [PORT]     (PORT 0 or none: a free port)
 // The browser tests use serve() from here too.
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { realpathSync } from 'node:fs';
+import { readFile, realpath } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -16,9 +17,11 @@ const types = {
 };
 
 // Serves root on 127.0.0.1; resolves to { server, url } once listening. Paths in `hidden` (a
-// set the caller may change later; tests use it) are answered as missing.
+// set the caller may change later; tests use it) are answered as missing, and so is any path
+// outside the site: by its name (../) or by where it really is (a link inside the site that
+// points out of it).
 export function serve(root, port = 0, hidden = new Set()) {
-  const base = resolve(root);
+  const base = realpathSync(resolve(root));
   const server = createServer(async (request, response) => {
     try {
       let path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -29,7 +32,11 @@ export function serve(root, port = 0, hidden = new Set()) {
       if (!file.startsWith(base + sep) || request.method !== 'GET' || hidden.has(path)) {
         throw new Error('refused');
       }
-      const body = await readFile(file);
+      const real = await realpath(file);
+      if (!real.startsWith(base + sep)) {
+        throw new Error('refused');
+      }
+      const body = await readFile(real);
       response.writeHead(200, {
         'Content-Type': types[extname(file)] || 'application/octet-stream',
         'Content-Length': body.length,

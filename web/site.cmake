@@ -31,23 +31,27 @@ set_target_properties(tarvick PROPERTIES SUFFIX .js LINK_DEPENDS ${web_packed}/s
 
 set(TARVICK_WEB_SITE ${PROJECT_BINARY_DIR}/site CACHE PATH "Where the site is written")
 set(web_site ${TARVICK_WEB_SITE})
-get_filename_component(web_zip ${web_site}/../tarvick-web.zip ABSOLUTE)
+get_filename_component(web_zip ${web_site}/../tarvick-${PROJECT_VERSION}-web.zip ABSOLUTE)
+# The page shows the version: @PROJECT_VERSION@ in it becomes the project's version (and any
+# other @NAME@ that of a CMake variable, so the page has no other such words).
+configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_BINARY_DIR}/index.html @ONLY)
 set(web_files index.html tarvick.js tarvick.wasm tarvick.data icon.png)
 add_custom_target(site ALL
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${web_site}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${web_site}
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/index.html
           ${PROJECT_BINARY_DIR}/tarvick.js ${PROJECT_BINARY_DIR}/tarvick.wasm
           ${PROJECT_BINARY_DIR}/tarvick.data ${web_site}
   COMMAND ${CMAKE_COMMAND} -E copy ${TARVICK_WEB_CONTENT}/icon-64.png ${web_site}/icon.png
   COMMAND ${CMAKE_COMMAND} -E rm -f ${web_zip}
   COMMAND ${CMAKE_COMMAND} -E chdir ${web_site}
           ${CMAKE_COMMAND} -E tar cf ${web_zip} --format=zip ${web_files}
-  DEPENDS tarvick ${PROJECT_SOURCE_DIR}/web/index.html
+  DEPENDS tarvick ${PROJECT_BINARY_DIR}/index.html
   COMMENT "Writing the site to ${web_site} and ${web_zip}"
   VERBATIM)
 
-# The frame benchmark for the browser (bench/run_web_frames.sh), built only when asked for.
+# The frame benchmark for the browser (measured by bench/web_bench.mjs), built only when asked
+# for.
 add_executable(web_frames EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/web_frames.cpp)
 target_link_libraries(web_frames PRIVATE game)
 add_dependencies(web_frames web_content)

@@ -1,18 +1,24 @@
-// Tests of the browser build in headless Chromium, driven through puppeteer-core. The site is
-// served from 127.0.0.1 by the test itself; the desktop build's frame_script renders the
-// reference pictures headless.
+// Tests of the browser build in headless Chromium (phones and tablets through its device
+// emulation) and in Firefox ESR, driven through puppeteer-core. The site is served from
+// 127.0.0.1 by the test itself; the desktop build's frame_script renders the reference pictures
+// headless.
 //   node tests/web/browser_test.mjs --site build-web/site --desktop build-web/desktop
-//          [--play-seconds 60] [--only NAME] [--keep-pictures DIR]
+//          [--browser chromium|firefox] [--play-seconds 60] [--only NAME]
+//          [--keep-pictures DIR] [--phone-picture FILE]
+// Firefox needs a display (run it under xvfb-run): without one it refuses WebGL.
+// --phone-picture writes a screenshot of the page on a phone, upright, during play.
 // Prints one line per test and a closing "N passed, N failed"; exits non-zero on a failure.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { get as httpGet } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../../web/serve.mjs';
 
-const options = { site: 'build-web/site', desktop: 'build-web/desktop', 'play-seconds': '60' };
+const options = { site: 'build-web/site', desktop: 'build-web/desktop', 'play-seconds': '60',
+                  browser: 'chromium' };
 for (let i = 2; i + 1 < process.argv.length; i += 2) {
   options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 }
@@ -22,6 +28,10 @@ const width = 512;
 const height = 480;
 const seed = 20261216;
 const frameMs = 16;
+const firefox = options.browser === 'firefox';
+if (!firefox && options.browser !== 'chromium') {
+  throw new Error(`--browser ${options.browser}: chromium or firefox`);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Small helpers: assertions, pictures, the desktop reference.
@@ -155,17 +165,33 @@ function desktopShots(script) {
 const hidden = new Set();
 const server = await serve(site, 0, hidden);
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-         '--mute-audio'],
-});
+// Headless Chromium with software WebGL; more flags for a test of its own.
+function launchChromium(extra = ['--mute-audio']) {
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...extra],
+  });
+}
+
+// Firefox in a window (on the display xvfb-run gives it), driven over WebDriver BiDi.
+function launchFirefox() {
+  return puppeteer.launch({
+    browser: 'firefox',
+    executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+    headless: false,
+  });
+}
+
+const browser = firefox ? await launchFirefox() : await launchChromium();
 
 // Opens the page with a query string; collects the console's errors, uncaught exceptions and
-// failed requests in page.problems.
-async function openPage(query = '', { viewport = { width: 800, height: 600 }, before } = {}) {
-  const page = await browser.newPage();
+// failed requests in page.problems. `context` is a browser or a browser context of the test's
+// own (storage of its own); `insets` the safe area a phone's notch and rounded corners leave
+// (CSS pixels from each edge; Chromium only).
+async function openPage(query = '', { viewport = { width: 800, height: 600 }, before,
+                                      context = browser, insets } = {}) {
+  const page = await context.newPage();
   page.problems = [];
   page.on('console', (message) => {
     if (message.type() === 'error') {
@@ -180,6 +206,10 @@ async function openPage(query = '', { viewport = { width: 800, height: 600 }, be
     }
   });
   await page.setViewport(viewport);
+  if (insets) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  }
   if (before) {
     await page.evaluateOnNewDocument(before);
   }
@@ -230,15 +260,179 @@ async function screenPicture(page) {
 }
 
 const keyNames = { Space: 'Space', Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft',
-                   Right: 'ArrowRight', Return: 'Enter', Z: 'KeyZ', X: 'KeyX' };
+                   Right: 'ArrowRight', Return: 'Enter', Z: 'KeyZ', X: 'KeyX', P: 'KeyP',
+                   Escape: 'Escape', M: 'KeyM' };
+// BiDi names keys by the character they type, or by WebDriver's own code point: its "Enter"
+// is the keypad's, U+E006 the main Return key.
+const firefoxKeyNames = { Space: ' ', M: 'm', P: 'p', Return: '\uE006' };
 
-// Plays a frame_script script in the page; returns each shot by name.
-async function pageShots(page, script) {
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Hides the page for a while as a player does who turns to another tab: a second page is
+// brought to the front, then the first again.
+async function hidePage(page, ms) {
+  const other = await browser.newPage();
+  await other.bringToFront();
+  const hiddenState = await page.evaluate(() => document.visibilityState);
+  check(hiddenState === 'hidden', `the page is ${hiddenState} behind another tab`);
+  await sleep(ms);
+  await page.bringToFront();
+  await other.close();
+  const shownState = await page.evaluate(() => document.visibilityState);
+  check(shownState === 'visible', `the page is ${shownState} when brought back`);
+}
+
+// What the game reports to tests: frames run, milliseconds played, whether it is paused.
+async function gameState(page) {
+  return page.evaluate(() => ({
+    frames: window.Module._tarvick_frame_count(),
+    played: window.Module._tarvick_play_ms(),
+    paused: window.Module._tarvick_paused(),
+    message: document.getElementById('message').hidden ? '' :
+      document.getElementById('message').textContent,
+    canvas: !document.getElementById('canvas').hidden,
+    sound: window.Module.SDL2 && window.Module.SDL2.audioContext ?
+      window.Module.SDL2.audioContext.state : 'none',
+  }));
+}
+
+// The letters of the paused notice's two lines in a reference picture: the font's light colour,
+// drawn opaque, the same over any frame.
+const kLetter = [0xf4, 0xf0, 0xe6];
+function isLetter(picture, i) {
+  return picture[i] === kLetter[0] && picture[i + 1] === kLetter[1] &&
+         picture[i + 2] === kLetter[2];
+}
+
+function noticePixels(reference) {
+  const pixels = [];
+  for (let y = 216; y < 264; y += 1) {
+    for (let x = 96; x < 416; x += 1) {
+      if (isLetter(reference, (y * width + x) * 4)) {
+        pixels.push((y * width + x) * 4);
+      }
+    }
+  }
+  check(pixels.length > 200, `only ${pixels.length} pixels of letters in the notice`);
+  return pixels;
+}
+
+function showsNotice(picture, pixels) {
+  return pixels.every((i) => isLetter(picture, i));
+}
+
+// A script step "slide:FROM:TO" moves a finger from one key of the touch controls to another;
+// on a keyboard that is FROM released and TO pressed at once.
+// A step "picture" is the page's own (the --phone-picture screenshot).
+function keyboardScript(script) {
+  return script.flatMap((action) => {
+    const [verb, from, to] = action.split(':');
+    return verb === 'slide' ? [`up:${from}`, `down:${to}`] : verb === 'picture' ? [] : [action];
+  });
+}
+
+// Presses keys on the page's keyboard.
+function keyboardDriver(page) {
+  const name = (key) => (firefox && firefoxKeyNames[key]) || keyNames[key];
+  return {
+    down: (key) => page.keyboard.down(name(key)),
+    up: (key) => page.keyboard.up(name(key)),
+  };
+}
+
+// The SDL scancodes the page hands the game for the script's key names.
+const scancodes = { Tab: 43, Space: 44, Up: 82, Down: 81, Left: 80, Right: 79, M: 16, P: 19 };
+
+// Where a finger presses a key: the picture (the select key, Tab), the action, pause and mute
+// buttons, or the middle of the pad's arm of a direction.
+async function controlPlaces(page) {
+  return page.evaluate(() => {
+    const centre = (id) => {
+      const box = document.getElementById(id).getBoundingClientRect();
+      return [box.left + box.width / 2, box.top + box.height / 2];
+    };
+    const pad = document.getElementById('dpad').getBoundingClientRect();
+    const x = pad.left + pad.width / 2;
+    const y = pad.top + pad.height / 2;
+    const arm = pad.width / 3;
+    return { Tab: centre('canvas'), Space: centre('action'), M: centre('mute'),
+             P: centre('pause'), Up: [x, y - arm], Down: [x, y + arm], Left: [x - arm, y],
+             Right: [x + arm, y] };
+  });
+}
+
+// Counts the keys the page hands the game, for the drivers to wait for.
+async function watchSentKeys(page) {
+  await page.evaluate(() => {
+    window.sentKeys = [];
+    // The loader binds an export on its first call, replacing Module's entry: bind it first
+    // (scancode 0 is no key, and the game ignores it), then wrap it.
+    window.Module._tarvick_key(0, 0);
+    const send = window.Module._tarvick_key;
+    window.Module._tarvick_key = (code, down) => {
+      window.sentKeys.push([code, down]);
+      send(code, down);
+    };
+  });
+}
+
+// Fingers on a touch screen, several at once (Chromium's touch events through its DevTools
+// protocol). Each finger is named by the key it presses; after every touch the driver waits
+// until the page has handed the game the keys it should.
+async function touchDriver(page) {
+  const cdp = await page.createCDPSession();
+  const places = await controlPlaces(page);
+  await watchSentKeys(page);
+  const fingers = new Map();
+  let nextId = 1;
+  let expected = 0;
+  const point = ({ x, y, id }) => ({ x, y, id });
+  // Starts and moves list every finger on the screen; an end lists the fingers lifted.
+  const send = async (type, keys, lifted = []) => {
+    await cdp.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: type === 'touchEnd' ? lifted.map(point) : [...fingers.values()].map(point),
+    });
+    expected += keys;
+    await page.waitForFunction((count) => window.sentKeys.length >= count, { timeout: 5000 },
+                               expected);
+  };
+  return {
+    down: async (key) => {
+      const [x, y] = places[key];
+      fingers.set(key, { x, y, id: nextId++ });
+      await send('touchStart', 1);
+    },
+    up: async (key) => {
+      const finger = fingers.get(key);
+      fingers.delete(key);
+      await send('touchEnd', 1, [finger]);
+    },
+    // Slides in small steps, as a finger does; the key changes once on the way.
+    slide: async (from, to) => {
+      const finger = fingers.get(from);
+      const [x0, y0] = [finger.x, finger.y];
+      const [x1, y1] = places[to];
+      fingers.delete(from);
+      fingers.set(to, finger);
+      for (let step = 1; step <= 4; step += 1) {
+        finger.x = x0 + ((x1 - x0) * step) / 4;
+        finger.y = y0 + ((y1 - y0) * step) / 4;
+        await send('touchMove', step === 4 ? 2 : 0);
+      }
+    },
+    sent: () => page.evaluate(() => window.sentKeys),
+  };
+}
+
+// Plays a frame_script script in the page, pressing keys through the driver (the keyboard
+// unless given); returns each shot by name.
+async function pageShots(page, script, driver = keyboardDriver(page)) {
   const shots = {};
   let pending = 0;
   let last = null;
   for (const action of script) {
-    const [verb, value] = action.split(':');
+    const [verb, value, other] = action.split(':');
     if (verb === 'frames') {
       pending += Number(value);
       continue;
@@ -247,23 +441,67 @@ async function pageShots(page, script) {
       last = await framesAndPicture(page, pending);
       pending = 0;
     }
-    if (verb === 'down') {
-      await page.keyboard.down(keyNames[value]);
+    if (verb === 'leave') {
+      await hidePage(page, 5000);
+    } else if (verb === 'down') {
+      await driver.down(value);
     } else if (verb === 'up') {
-      await page.keyboard.up(keyNames[value]);
+      await driver.up(value);
+    } else if (verb === 'slide') {
+      await driver.slide(value, other);
     } else if (verb === 'shot') {
       shots[value] = last;
+    } else if (verb === 'picture' && options['phone-picture']) {
+      await page.screenshot({ path: options['phone-picture'] });
     }
   }
   return shots;
 }
 
+// Compares a page's shots with the desktop's: the title exactly, the rest with the blending
+// tolerance; every step must have changed the picture.
+function assertSameShots(shots, reference) {
+  const names = Object.keys(reference);
+  for (const name of names) {
+    assertSamePicture(shots[name], reference[name], name, name === 'title' ? 0 : kBlendTolerance);
+  }
+  for (let i = 1; i < names.length; i += 1) {
+    check(differingPixels(reference[names[i]], reference[names[i - 1]], kBlendTolerance) > 0,
+          `${names[i]} looks the same as ${names[i - 1]}`);
+  }
+}
+
+// Phones and a tablet as Chromium emulates them: CSS pixels, device pixels per CSS pixel.
+const devices = {
+  phone: { width: 390, height: 844, deviceScaleFactor: 3 },
+  android: { width: 412, height: 915, deviceScaleFactor: 2.625 },
+  small: { width: 375, height: 667, deviceScaleFactor: 2 },
+  tablet: { width: 768, height: 1024, deviceScaleFactor: 2 },
+};
+function touchViewport(device, landscape = false) {
+  const { width: w, height: h, deviceScaleFactor } = devices[device];
+  return { width: landscape ? h : w, height: landscape ? w : h, deviceScaleFactor,
+           isMobile: true, hasTouch: true, isLandscape: landscape };
+}
+
+// The scripts of a run: the title, a start, the intro texts one by one.
+const press = (key, after) => [`down:${key}`, 'frames:1', `up:${key}`, `frames:${after}`];
+function introScript(start, texts) {
+  const script = ['frames:2', 'shot:title', ...press(start, 60), 'shot:intro1'];
+  for (let text = 2; text <= texts; text += 1) {
+    // The first press finishes the typing, the second opens the next text.
+    script.push(...press('Space', 1), ...press('Space', 60), `shot:intro${text}`);
+  }
+  return script;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The tests.
 
+// Each test runs in Chromium unless it names the engines it runs in.
 const tests = [];
-function test(name, body) {
-  tests.push({ name, body });
+function test(name, body, engines = ['chromium']) {
+  tests.push({ name, body, engines });
 }
 
 test('title screen equals the desktop build\'s title frame', async () => {
@@ -278,16 +516,12 @@ test('title screen equals the desktop build\'s title frame', async () => {
   await waitForGame(live);
   await new Promise((done) => setTimeout(done, 500));
   assertSamePicture(await screenPicture(live), reference, 'browser frame loop');
+  check(live.problems.length === 0, live.problems.join('\n'));
   await live.close();
-});
+}, ['chromium', 'firefox']);
 
 test('keys start a run, Space reads the intro texts, arrows walk as on the desktop', async () => {
-  const press = (key, after) => [`down:${key}`, 'frames:1', `up:${key}`, `frames:${after}`];
-  const script = ['frames:2', 'shot:title', ...press('Return', 60), 'shot:intro1'];
-  for (let text = 2; text <= 5; text += 1) {
-    // The first press finishes the typing, the second opens the next text.
-    script.push(...press('Space', 1), ...press('Space', 60), `shot:intro${text}`);
-  }
+  const script = introScript('Return', 5);
   script.push('down:Up', 'frames:45', 'up:Up', 'frames:20', 'shot:walk1');
   script.push('down:Left', 'frames:45', 'up:Left', 'frames:20', 'shot:walk2');
   script.push('down:Down', 'frames:30', 'up:Down', 'frames:20', 'shot:walk3');
@@ -296,26 +530,169 @@ test('keys start a run, Space reads the intro texts, arrows walk as on the deskt
   await waitForGame(page);
   const shots = await pageShots(page, script);
   await page.close();
-  const names = Object.keys(reference);
-  assertSamePicture(shots.title, reference.title, 'title');
-  for (const name of names.slice(1)) {
-    assertSamePicture(shots[name], reference[name], name, kBlendTolerance);
-  }
-  // Every step changed the picture: a run started, each Space went on, each walk moved.
-  for (let i = 1; i < names.length; i += 1) {
-    check(differingPixels(reference[names[i]], reference[names[i - 1]], kBlendTolerance) > 0,
-          `${names[i]} looks the same as ${names[i - 1]}`);
-  }
-});
+  assertSameShots(shots, reference);
+}, ['chromium', 'firefox']);
+
+// The start of a run in the warehouse, its first intro text typing.
+const intoTheWarehouse = ['frames:2', 'down:Return', 'frames:1', 'up:Return', 'frames:60'];
+
+test('a hidden page pauses the warehouse as leaving the window does on the desktop; P plays on',
+     async () => {
+       const script = [...intoTheWarehouse, 'shot:before', 'leave', 'frames:2', 'shot:paused',
+                       'frames:60', 'shot:still', 'down:P', 'frames:1', 'up:P', 'frames:30',
+                       'shot:after'];
+       const reference = desktopShots(script);
+       const page = await openPage(`?seed=${seed}&frame_ms=${frameMs}`);
+       await waitForGame(page);
+       const shots = await pageShots(page, script);
+       const state = await gameState(page);
+       await page.close();
+       for (const name of ['before', 'paused', 'still', 'after']) {
+         assertSamePicture(shots[name], reference[name], name, kBlendTolerance);
+       }
+       check(differingPixels(reference.paused, reference.still) === 0,
+             'the paused picture changed on the desktop');
+       check(differingPixels(reference.paused, reference.before, kBlendTolerance) > 0,
+             'no notice on the desktop\'s paused picture');
+       check(differingPixels(reference.after, reference.paused, kBlendTolerance) > 0,
+             'P did not play on');
+       check(showsNotice(shots.paused, noticePixels(reference.paused)), 'no notice');
+       check(state.paused === 0, 'still paused after P');
+       check(page.problems.length === 0, page.problems.join('\n'));
+     });
+
+test('behind another tab for 5 s the game stands still, picture and clock; P plays on',
+     async () => {
+       const notice = noticePixels(
+         desktopShots([...intoTheWarehouse, 'leave', 'frames:2', 'shot:paused']).paused);
+       const page = await openPage(`?seed=${seed}`, { viewport: { width: 600, height: 560 } });
+       await waitForGame(page);
+       await page.keyboard.press('Enter');
+       await sleep(1500);
+       const before = await gameState(page);
+       check(before.paused === 0 && before.played > 500, `not playing: ${JSON.stringify(before)}`);
+       await hidePage(page, 5000);
+       await sleep(1000);
+       const back = await gameState(page);
+       const shot = await screenPicture(page);
+       check(back.paused === 1, 'not paused after the tab was hidden');
+       // What was played between the reading and the hiding; without the pause it would be
+       // the second since the page came back, at the least.
+       check(back.played - before.played < 500,
+             `${back.played - before.played} ms played around the hidden time`);
+       check(showsNotice(shot, notice), 'no notice on the paused picture');
+       await sleep(5000);
+       const still = await gameState(page);
+       check(still.frames > back.frames, 'the page stopped drawing the paused game');
+       check(still.played === back.played, `${still.played - back.played} ms played while paused`);
+       check(differingPixels(await screenPicture(page), shot) === 0, 'the paused picture changed');
+       await page.keyboard.press('KeyP');
+       await sleep(1000);
+       const after = await gameState(page);
+       check(after.paused === 0 && after.played - still.played > 500,
+             `P did not play on: ${JSON.stringify(after)}`);
+       check(page.problems.length === 0, page.problems.join('\n'));
+       await page.close();
+     });
+
+test('a lost WebGL context stops frames and sound; given back, the game goes on paused',
+     async () => {
+       const lose = (page) => page.evaluate(() => {
+         window.loseContext = document.getElementById('canvas').getContext('webgl')
+           .getExtension('WEBGL_lose_context');
+         window.loseContext.loseContext();
+       });
+       const restore = (page) => page.evaluate(() => window.loseContext.restoreContext());
+
+       // With fixed frames: after the context came back the picture is the desktop's paused
+       // frame, every picture of it loaded anew.
+       const script = [...intoTheWarehouse, 'leave', 'frames:1', 'shot:paused'];
+       const reference = desktopShots(script).paused;
+       const fixed = await openPage(`?seed=${seed}&frame_ms=${frameMs}`);
+       await waitForGame(fixed);
+       await pageShots(fixed, [...intoTheWarehouse, 'shot:before']);
+       await lose(fixed);
+       await sleep(300);
+       check((await gameState(fixed)).message.includes('WebGL'), 'no message on the lost context');
+       check(await fixed.evaluate(() => window.Module._tarvick_frames(5)) === 0,
+             'frames ran without a context');
+       await restore(fixed);
+       await sleep(500);
+       const restored = await gameState(fixed);
+       check(restored.message === '' && restored.canvas, 'the message stays after the restore');
+       check(restored.paused === 1, 'not paused after the restore');
+       assertSamePicture(await framesAndPicture(fixed, 1), reference, 'after the restore',
+                         kBlendTolerance);
+       check(fixed.problems.length === 0, fixed.problems.join('\n'));
+       await fixed.close();
+
+       // With the browser's frames: the frames and the sound stop at once, keys do nothing
+       // meanwhile, and after the restore the page draws the paused game again.
+       const page = await openPage(`?seed=${seed}`, { viewport: { width: 600, height: 560 } });
+       await waitForGame(page);
+       await page.keyboard.press('Enter');
+       await sleep(1000);
+       const before = await gameState(page);
+       check(before.sound === 'running', `sound ${before.sound} before the loss`);
+       await lose(page);
+       await sleep(300);
+       const lost = await gameState(page);
+       check(lost.message.includes('WebGL') && !lost.canvas, 'no message on the lost context');
+       check(lost.sound === 'suspended', `sound ${lost.sound} after the loss`);
+       check(lost.paused === 1, 'the warehouse is not paused');
+       await page.keyboard.press('KeyP');
+       await sleep(1000);
+       const later = await gameState(page);
+       check(later.frames === lost.frames, `${later.frames - lost.frames} frames without a context`);
+       check(later.sound === 'suspended', `sound ${later.sound} after a key without a context`);
+       await restore(page);
+       await sleep(1000);
+       const back = await gameState(page);
+       check(back.message === '' && back.canvas, 'the message stays after the restore');
+       check(back.frames > later.frames, 'no frames after the restore');
+       check(back.paused === 1 && back.played === lost.played,
+             'the P pressed without a context played on');
+       check(back.sound === 'running', `sound ${back.sound} after the restore`);
+       check(showsNotice(await screenPicture(page), noticePixels(reference)),
+             'no notice after the restore');
+       await page.keyboard.press('KeyP');
+       await sleep(1000);
+       const after = await gameState(page);
+       check(after.paused === 0 && after.played > back.played, 'P did not play on');
+       const problems = page.problems.filter((p) => !p.includes('WebGL'));
+       check(problems.length === 0, problems.join('\n'));
+       await page.close();
+     });
 
 test('no console error during loading and a minute of play', async () => {
-  const page = await openPage();
+  // Counts the WebGL draw calls: the game draws every frame, also on a still screen, so the
+  // count grows for as long as its frame loop runs.
+  const countDraws = () => {
+    window.drawCalls = 0;
+    for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+      for (const name of ['drawArrays', 'drawElements']) {
+        const original = context && context.prototype[name];
+        if (original) {
+          context.prototype[name] = function counted(...args) {
+            window.drawCalls += 1;
+            return original.apply(this, args);
+          };
+        }
+      }
+    }
+  };
+  const page = await openPage('', { before: countDraws });
   await waitForGame(page);
+  const first = await screenPicture(page);
   const keys = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Space', 'Space', 'KeyZ',
                 'Enter'];
   const end = Date.now() + Number(options['play-seconds']) * 1000;
   let presses = 0;
-  // A fixed sequence of presses and holds, so that a failure can be replayed.
+  let draws = await page.evaluate(() => window.drawCalls);
+  let nextLook = Date.now() + 5000;
+  let changed = false;
+  // A fixed sequence of presses and holds, so that a failure can be replayed. Every 5 s the
+  // frame loop must have drawn since the last look.
   for (let i = 0; Date.now() < end; i += 1) {
     const key = keys[(i * 7 + (i >> 3)) % keys.length];
     await page.keyboard.down(key);
@@ -323,18 +700,26 @@ test('no console error during loading and a minute of play', async () => {
     await page.keyboard.up(key);
     await new Promise((done) => setTimeout(done, 20 + ((i * 53) % 80)));
     presses += 1;
+    if (Date.now() >= nextLook) {
+      const now = await page.evaluate(() => window.drawCalls);
+      check(now > draws, `the frame loop drew nothing between ${draws} draw calls and now`);
+      draws = now;
+      changed = changed || differingPixels(await screenPicture(page), first) > 0;
+      nextLook = Date.now() + 5000;
+    }
   }
   const state = await page.evaluate(() => ({
     message: document.getElementById('message').hidden ? '' :
       document.getElementById('message').textContent,
     scrolled: window.scrollX + window.scrollY,
-    frames: 0,
   }));
+  changed = changed || differingPixels(await screenPicture(page), first) > 0;
   await page.close();
   check(state.message === '', `the page shows an error: ${state.message}`);
   check(state.scrolled === 0, 'the page scrolled');
   check(page.problems.length === 0, page.problems.join('\n'));
   check(presses >= Number(options['play-seconds']), `only ${presses} key presses`);
+  check(changed, 'the picture never changed from the one after loading: the keys started no run');
 });
 
 test('a file or feature the game needs shows the page\'s message, not a black canvas',
@@ -448,10 +833,469 @@ test('the page: title, icon, whole-multiple scale, crisp, keys do not scroll, F 
        await page.close();
      });
 
+test('the server answers files inside the site only, also through links', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'tarvick-serve-'));
+  const root = join(dir, 'site');
+  mkdirSync(join(root, 'sub'), { recursive: true });
+  writeFileSync(join(root, 'index.html'), 'page');
+  writeFileSync(join(root, 'sub', 'inner.txt'), 'inner');
+  writeFileSync(join(dir, 'secret.txt'), 'secret');
+  mkdirSync(join(dir, 'private'));
+  writeFileSync(join(dir, 'private', 'key.txt'), 'key');
+  symlinkSync(join(root, 'sub', 'inner.txt'), join(root, 'alias.txt'));
+  symlinkSync(join(dir, 'secret.txt'), join(root, 'leak.txt'));
+  symlinkSync(join(dir, 'private'), join(root, 'door'));
+  const local = await serve(root);
+  // A raw request, so that the path reaches the server as written.
+  const get = (path) => new Promise((done, reject) => {
+    httpGet(`${local.url}${path.slice(1)}`, (response) => {
+      let body = '';
+      response.on('data', (chunk) => { body += chunk; });
+      response.on('end', () => done({ status: response.statusCode, body }));
+    }).on('error', reject);
+  });
+  try {
+    const cases = [
+      { path: '/', status: 200, body: 'page' },
+      { path: '/sub/inner.txt', status: 200, body: 'inner' },
+      { path: '/alias.txt', status: 200, body: 'inner' },  // a link that stays inside
+      { path: '/leak.txt', status: 404 },                  // a link to a file outside
+      { path: '/door/key.txt', status: 404 },              // through a link to a folder outside
+      { path: '/%2e%2e/secret.txt', status: 404 },         // up and out by name
+      { path: '/missing.txt', status: 404 },
+    ];
+    for (const item of cases) {
+      const answer = await get(item.path);
+      check(answer.status === item.status,
+            `${item.path}: status ${answer.status}, expected ${item.status}`);
+      if (item.body) {
+        check(answer.body === item.body, `${item.path}: body ${answer.body}`);
+      } else {
+        check(!/secret|key/.test(answer.body), `${item.path}: answered ${answer.body}`);
+      }
+    }
+  } finally {
+    local.server.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+
+// ---------------------------------------------------------------------------------------------
+// Phones and tablets.
+
+test('a phone plays with touches only: picture tap, action button, pad, as on the desktop',
+     async () => {
+       // A tap on the picture starts a run; three intro texts; then, with a finger on the pad's
+       // up arm, another taps the action button through the last two, and the player walks up
+       // once they are gone. A tap on the picture during play changes nothing (the player walks
+       // on); the finger on the pad slides from up to left and lifts.
+       const script = introScript('Tab', 3);
+       script.push('picture', 'down:Up', 'frames:3');
+       for (let text = 4; text <= 5; text += 1) {
+         script.push(...press('Space', 1), ...press('Space', 60), `shot:intro${text}`);
+       }
+       script.push('frames:20', 'shot:walk1', ...press('Tab', 10), 'shot:tapped', 'slide:Up:Left',
+                   'frames:45', 'shot:slide', 'up:Left', 'frames:20', 'shot:walk2', 'down:Down',
+                   'frames:30', 'up:Down', 'frames:20', 'shot:walk3');
+       const reference = desktopShots(keyboardScript(script));
+       const page = await openPage(`?seed=${seed}&frame_ms=${frameMs}`,
+                                   { viewport: touchViewport('phone') });
+       await waitForGame(page);
+       const fingers = await touchDriver(page);
+       const shots = await pageShots(page, script, fingers);
+       // Exactly the script's keys, in its order, two fingers at once included; the slide
+       // releases up before it presses left.
+       const expected = keyboardScript(script).flatMap((action) => {
+         const [verb, key] = action.split(':');
+         return verb === 'down' || verb === 'up' ? [[scancodes[key], verb === 'down' ? 1 : 0]] : [];
+       });
+       const sent = await fingers.sent();
+       check(JSON.stringify(sent) === JSON.stringify(expected),
+             `keys handed to the game: ${JSON.stringify(sent)}`);
+       check(page.problems.length === 0, page.problems.join('\n'));
+       await page.close();
+       assertSameShots(shots, reference);
+     });
+
+test('phones and tablets upright and on their side: picture and controls fit, apart', async () => {
+  // The picture's width in device pixels: a whole multiple of 512 where that fills three
+  // quarters of its room, else as wide as the room lets it be.
+  const cases = [
+    { device: 'phone', landscape: false, pictureWidth: 1024 },
+    { device: 'phone', landscape: true, pictureWidth: 1024 },
+    { device: 'android', landscape: false, pictureWidth: 1024 },
+    { device: 'android', landscape: true, pictureWidth: 1024 },
+    // 1 x (256 CSS px of 375) would be under three quarters: the picture fills the width.
+    { device: 'small', landscape: false, pictureWidth: 750 },
+    { device: 'small', landscape: true, pictureWidth: 512 },
+    { device: 'tablet', landscape: false, pictureWidth: 1536 },
+    { device: 'tablet', landscape: true, pictureWidth: 1024 },
+    // A notch and rounded corners: everything stays in the safe area.
+    { device: 'phone', landscape: false, pictureWidth: 1024,
+      insets: { top: 47, bottom: 34, left: 0, right: 0 } },
+    { device: 'phone', landscape: true, pictureWidth: 1024,
+      insets: { top: 0, bottom: 21, left: 47, right: 47 } },
+  ];
+  for (const item of cases) {
+    const what = `${item.device} ${item.landscape ? 'on its side' : 'upright'}` +
+                 (item.insets ? ' with a notch' : '');
+    const page = await openPage('', { viewport: touchViewport(item.device, item.landscape),
+                                      insets: item.insets });
+    await waitForGame(page);
+    const facts = await page.evaluate(() => {
+      const box = (element) => {
+        const r = element.getBoundingClientRect();
+        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,
+                 height: r.height };
+      };
+      const controls = ['up', 'down', 'left', 'right', 'action', 'pause', 'mute'].map((id) => {
+        const element = document.getElementById(id);
+        return { id, label: element.getAttribute('aria-label'), box: box(element),
+                 shown: element.offsetParent !== null };
+      });
+      return {
+        ratio: window.devicePixelRatio,
+        view: { width: window.innerWidth, height: window.innerHeight },
+        canvas: box(document.getElementById('canvas')),
+        dpad: box(document.getElementById('dpad')),
+        buttons: box(document.getElementById('buttons')),
+        controls,
+        rendering: getComputedStyle(document.getElementById('canvas')).imageRendering,
+        legend: document.getElementById('legend').offsetParent !== null,
+      };
+    });
+    const { canvas, view, ratio } = facts;
+    // The room: the screen less the safe area's insets.
+    const safe = { top: 0, bottom: 0, left: 0, right: 0, ...item.insets };
+    const room = { left: safe.left, top: safe.top, right: view.width - safe.right,
+                   bottom: view.height - safe.bottom };
+    const inside = (b) => b.left >= room.left - 0.01 && b.top >= room.top - 0.01 &&
+                          b.right <= room.right + 0.01 && b.bottom <= room.bottom + 0.01;
+    const apart = (a, b) => a.right <= b.left + 0.01 || b.right <= a.left + 0.01 ||
+                            a.bottom <= b.top + 0.01 || b.bottom <= a.top + 0.01;
+    check(Math.abs(canvas.width * ratio - item.pictureWidth) < 0.6,
+          `${what}: picture ${canvas.width * ratio} device pixels wide, not ${item.pictureWidth}`);
+    check(Math.abs(canvas.width / canvas.height - 512 / 480) < 0.01,
+          `${what}: picture ${canvas.width} x ${canvas.height} out of proportion`);
+    check(facts.rendering === 'pixelated', `${what}: image-rendering ${facts.rendering}`);
+    check(inside(canvas), `${what}: picture ${JSON.stringify(canvas)} leaves the safe screen`);
+    for (const control of facts.controls) {
+      check(control.shown, `${what}: no ${control.id} control`);
+      check(control.label === control.id[0].toUpperCase() + control.id.slice(1),
+            `${what}: ${control.id} is named ${control.label}`);
+      check(control.box.width >= 48 && control.box.height >= 48,
+            `${what}: ${control.id} is ${control.box.width} x ${control.box.height}`);
+      check(inside(control.box), `${what}: ${control.id} leaves the safe screen`);
+      check(apart(control.box, canvas), `${what}: ${control.id} lies over the picture`);
+    }
+    check(!facts.legend, `${what}: the keyboard legend is shown with the touch controls`);
+    if (item.landscape) {
+      check(facts.dpad.right <= canvas.left && facts.buttons.left >= canvas.right,
+            `${what}: the pad and the buttons are not left and right of the picture`);
+      check(Math.abs((canvas.left - room.left) - (room.right - canvas.right)) <= 1,
+            `${what}: the picture is not centred`);
+    } else {
+      check(canvas.top <= room.top + 0.01 && facts.dpad.top >= canvas.bottom &&
+            facts.buttons.top >= canvas.bottom,
+            `${what}: the picture is not on top with the controls below it`);
+    }
+
+    // A swipe scrolls nothing; a double tap zooms nothing; nor does a long press open a menu.
+    const cdp = await page.createCDPSession();
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type,
+                                                                           touchPoints: points });
+    const spots = [[view.width / 2, view.height - 4], [canvas.left + 20, canvas.top + 20],
+                   [facts.dpad.left + 4, facts.dpad.top + 4]];
+    for (const [x, y] of spots) {
+      await touch('touchStart', [{ x, y }]);
+      for (let step = 1; step <= 6; step += 1) {
+        await touch('touchMove', [{ x: x + step, y: Math.max(1, y - step * 40) }]);
+      }
+      await touch('touchEnd', []);
+      for (let tap = 0; tap < 2; tap += 1) {
+        await touch('touchStart', [{ x, y }]);
+        await touch('touchEnd', []);
+      }
+    }
+    await new Promise((done) => setTimeout(done, 600));
+    const after = await page.evaluate(() => ({
+      scrolled: window.scrollX + window.scrollY + document.scrollingElement.scrollTop,
+      scale: window.visualViewport.scale,
+      offset: window.visualViewport.offsetLeft + window.visualViewport.offsetTop,
+      menu: (() => {
+        const event = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+        document.getElementById('action').dispatchEvent(event);
+        const picture = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+        document.getElementById('canvas').dispatchEvent(picture);
+        return !event.defaultPrevented || !picture.defaultPrevented;
+      })(),
+      selectable: ['canvas', 'action', 'dpad'].some((id) =>
+        getComputedStyle(document.getElementById(id)).userSelect !== 'none'),
+      touchAction: getComputedStyle(document.body).touchAction,
+    }));
+    check(after.scrolled === 0 && after.offset === 0, `${what}: the page scrolled`);
+    check(after.scale === 1, `${what}: the page zoomed to ${after.scale}`);
+    check(!after.menu, `${what}: a context menu is allowed`);
+    check(!after.selectable, `${what}: text can be selected`);
+    check(after.touchAction === 'none', `${what}: touch-action ${after.touchAction}`);
+    check(page.problems.length === 0, `${what}: ${page.problems.join('\n')}`);
+    await page.close();
+  }
+});
+
+test('the page turns with the phone and follows the visible viewport', async () => {
+  const page = await openPage('', { viewport: touchViewport('phone') });
+  await waitForGame(page);
+  const measure = () => page.evaluate(() => {
+    const c = document.getElementById('canvas').getBoundingClientRect();
+    const d = document.getElementById('dpad').getBoundingClientRect();
+    return { width: c.width, top: c.top, left: c.left, padRight: d.right };
+  });
+  const upright = await measure();
+  await page.setViewport(touchViewport('phone', true));
+  await page.waitForFunction((left) =>
+    document.getElementById('canvas').getBoundingClientRect().left !== left,
+  { timeout: 5000 }, upright.left);
+  const side = await measure();
+  check(side.padRight <= side.left, 'turned, the pad is not left of the picture');
+  check(Math.abs(side.width - upright.width) < 1, 'turned, the picture changed its scale');
+  await page.close();
+});
+
+test('touch controls: shown on a touch screen, hidden by a key, shown again by a touch',
+     async () => {
+       const page = await openPage('', { viewport: touchViewport('android') });
+       await waitForGame(page);
+       const shown = () => page.evaluate(() => ({
+         pad: !document.getElementById('dpad').hidden,
+         buttons: !document.getElementById('buttons').hidden,
+         legend: !document.getElementById('legend').hidden,
+         width: document.getElementById('canvas').getBoundingClientRect().width,
+       }));
+       const first = await shown();
+       check(first.pad && first.buttons && !first.legend, 'no touch controls on a touch screen');
+       await page.keyboard.press('ArrowUp');
+       const keyed = await shown();
+       check(!keyed.pad && !keyed.buttons && keyed.legend,
+             'the touch controls stay after a key press');
+       const legendInside = await page.evaluate(() => {
+         const r = document.getElementById('legend').getBoundingClientRect();
+         return r.left >= 0 && r.right <= window.innerWidth && r.bottom <= window.innerHeight;
+       });
+       check(legendInside, 'the keyboard legend runs off the screen');
+       await page.touchscreen.tap(200, 880);
+       const touched = await shown();
+       check(touched.pad && touched.buttons && !touched.legend,
+             'a touch does not bring the controls back');
+       check(page.problems.length === 0, page.problems.join('\n'));
+       await page.close();
+     });
+
+test('sound starts with the first tap or key under strict autoplay rules', async () => {
+  // The page's audio context reports its own state on the console, from a script that runs
+  // before the page's; nothing is evaluated in the page before the first gesture, since the
+  // test driver's own calls count as gestures. The policy is the one browsers apply to web
+  // pages: sound after the page's first gesture. (This Chromium's "user-gesture-required"
+  // lets an audio context run at once: it governs media elements, not Web Audio.)
+  const strict = await launchChromium(['--autoplay-policy=document-user-activation-required']);
+  try {
+    for (const gesture of ['tap', 'key']) {
+      const page = await strict.newPage();
+      const states = [];
+      let ready = false;
+      page.on('console', (message) => {
+        const text = message.text();
+        if (text.startsWith('audio context: ')) {
+          states.push(text.slice(15));
+        } else if (text === 'game ready') {
+          ready = true;
+        }
+      });
+      await page.setViewport(touchViewport('phone'));
+      await page.evaluateOnNewDocument(() => {
+        const Original = window.AudioContext;
+        window.AudioContext = class extends Original {
+          constructor(...args) {
+            super(...args);
+            console.log(`audio context: ${this.state}`);
+            this.addEventListener('statechange', () => console.log(`audio context: ${this.state}`));
+          }
+        };
+        const timer = setInterval(() => {
+          if (window.Module && typeof window.Module._tarvick_frames === 'function') {
+            clearInterval(timer);
+            console.log('game ready');
+          }
+        }, 50);
+      });
+      await page.goto(server.url, { waitUntil: 'load' });
+      const until = async (condition, what) => {
+        const end = Date.now() + 30000;
+        while (!condition()) {
+          check(Date.now() < end, `${gesture}: ${what}; states ${JSON.stringify(states)}`);
+          await new Promise((done) => setTimeout(done, 50));
+        }
+      };
+      await until(() => ready && states.length > 0, 'no audio context');
+      await new Promise((done) => setTimeout(done, 1000));
+      check(JSON.stringify(states) === '["suspended"]',
+            `${gesture}: before any gesture the audio context went ${JSON.stringify(states)}`);
+      if (gesture === 'tap') {
+        await page.touchscreen.tap(195, 100);
+      } else {
+        await page.keyboard.press('Space');
+      }
+      await until(() => states[states.length - 1] === 'running', 'the audio context stays off');
+      await page.close();
+    }
+  } finally {
+    await strict.close();
+  }
+});
+
+test('M and the mute button mute the sound, remembered over a reload; M starts no run',
+     async () => {
+       const reference = desktopShots(['frames:2', 'down:M', 'up:M', 'frames:30', 'shot:title']);
+       const context = await browser.createBrowserContext();
+       try {
+         const query = `?seed=${seed}&frame_ms=${frameMs}`;
+         const page = await openPage(query, { viewport: touchViewport('phone'), context });
+         await waitForGame(page);
+         const state = () => page.evaluate(() => ({
+           button: document.getElementById('mute').getAttribute('aria-pressed'),
+           kept: window.localStorage.getItem('tarvick/Tarvick/settings.txt'),
+         }));
+         const before = await state();
+         check(before.button === 'false' && before.kept === null,
+               `a new visitor's sound: ${JSON.stringify(before)}`);
+         await framesAndPicture(page, 2);
+         await page.keyboard.press('KeyM');
+         const title = await framesAndPicture(page, 30);
+         assertSamePicture(title, reference.title, 'the title after M');
+         const muted = await state();
+         check(muted.button === 'true' && /^muted=true$/m.test(muted.kept),
+               `after M: ${JSON.stringify(muted)}`);
+
+         await page.reload({ waitUntil: 'load' });
+         await waitForGame(page);
+         const reloaded = await state();
+         check(reloaded.button === 'true', 'the page forgot the mute over a reload');
+
+         // The page's button, with a finger; keys hide the touch controls, so a tap shows
+         // them first.
+         await page.touchscreen.tap(195, 800);
+         const fingers = await touchDriver(page);
+         await fingers.down('M');
+         await fingers.up('M');
+         await framesAndPicture(page, 1);
+         const unmuted = await state();
+         check(unmuted.button === 'false' && /^muted=false$/m.test(unmuted.kept),
+               `after the mute button: ${JSON.stringify(unmuted)}`);
+         check(page.problems.length === 0, page.problems.join('\n'));
+         await page.close();
+       } finally {
+         await context.close();
+       }
+     });
+
+test('the pause button pauses the warehouse and plays on; on the title it does nothing',
+     async () => {
+       const title = desktopShots(['frames:2', 'down:P', 'up:P', 'frames:30', 'shot:title']);
+       const script = ['frames:2', ...press('Tab', 60), 'shot:before', ...press('P', 2),
+                       'shot:paused', 'frames:60', 'shot:still', ...press('P', 30), 'shot:after'];
+       const reference = desktopShots(script);
+       const page = await openPage(`?seed=${seed}&frame_ms=${frameMs}`,
+                                   { viewport: touchViewport('phone') });
+       await waitForGame(page);
+       const fingers = await touchDriver(page);
+       // A command, not a button: the title does not start a run on it.
+       await fingers.down('P');
+       await fingers.up('P');
+       assertSamePicture(await framesAndPicture(page, 32), title.title, 'the title after P');
+       await page.reload({ waitUntil: 'load' });
+       await waitForGame(page);
+       const shots = await pageShots(page, script, await touchDriver(page));
+       const paused = await page.evaluate(() => window.Module._tarvick_paused());
+       check(page.problems.length === 0, page.problems.join('\n'));
+       await page.close();
+       for (const name of ['before', 'paused', 'still', 'after']) {
+         assertSamePicture(shots[name], reference[name], name, kBlendTolerance);
+       }
+       check(differingPixels(reference.paused, reference.before, kBlendTolerance) > 0 &&
+             differingPixels(reference.paused, reference.still) === 0,
+             'the desktop\'s warehouse did not pause on P');
+       check(differingPixels(reference.after, reference.still, kBlendTolerance) > 0,
+             'the desktop\'s warehouse did not play on after P');
+       check(paused === 0, 'still paused after the second tap');
+     });
+
+test('a pad plugged in after the page loaded starts a run, confirms and walks', async () => {
+  // The browser's Gamepad API, faked before the page loads: no pad until the test plugs one in,
+  // in the browser's standard layout (0 bottom, 1 right face button, 12 to 15 the d-pad).
+  const fake = () => {
+    const pads = [];
+    window.fakePad = {
+      plug() {
+        pads[0] = { id: 'Test Pad (STANDARD GAMEPAD)', index: 0, connected: true,
+                    mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0],
+                    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false,
+                                                                 value: 0 })) };
+        const event = new Event('gamepadconnected');
+        Object.defineProperty(event, 'gamepad', { value: pads[0] });
+        window.dispatchEvent(event);
+      },
+      set(button, down) {
+        pads[0].buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+        pads[0].timestamp += 1;
+      },
+    };
+    Object.defineProperty(navigator, 'getGamepads', { value: () => pads.slice() });
+  };
+  // The pad's buttons as the keys of the desktop's script.
+  const padButtons = { Return: 0, Space: 1, Up: 12, Down: 13, Left: 14, Right: 15 };
+  const padDriver = (page) => ({
+    down: (key) => page.evaluate((b) => window.fakePad.set(b, true), padButtons[key]),
+    up: (key) => page.evaluate((b) => window.fakePad.set(b, false), padButtons[key]),
+  });
+  const script = introScript('Return', 5);
+  script.push('down:Up', 'frames:45', 'up:Up', 'frames:20', 'shot:walk1');
+  script.push('down:Left', 'frames:45', 'up:Left', 'frames:20', 'shot:walk2');
+  const reference = desktopShots(script);
+  const page = await openPage(`?seed=${seed}&frame_ms=${frameMs}`,
+                              { viewport: touchViewport('tablet', true), before: fake });
+  await waitForGame(page);
+  await framesAndPicture(page, 1);
+  await page.evaluate(() => window.fakePad.plug());
+  // The game opens the pad in its next frame; the script's first frames are title frames.
+  const shots = await pageShots(page, script, padDriver(page));
+  const hidden = await page.evaluate(() => document.getElementById('dpad').hidden);
+  check(hidden, 'the touch controls stay with a pad in use');
+  check(page.problems.length === 0, page.problems.join('\n'));
+  await page.close();
+  assertSameShots(shots, reference);
+});
+
+test('Firefox at a phone\'s size: a tap on the picture starts a run', async () => {
+  const reference = desktopShots(['frames:2', 'shot:title', 'down:Tab', 'up:Tab',
+                                  'frames:60', 'shot:intro1']);
+  const page = await openPage(`?seed=${seed}&frame_ms=${frameMs}`,
+                              { viewport: { width: 390, height: 844, hasTouch: true } });
+  await waitForGame(page);
+  assertSamePicture(await framesAndPicture(page, 2), reference.title, 'title');
+  const [x, y] = (await controlPlaces(page)).Tab;
+  await page.touchscreen.tap(x, y);
+  const shown = await page.evaluate(() => !document.getElementById('dpad').hidden);
+  check(shown, 'a touch does not show the touch controls');
+  assertSamePicture(await framesAndPicture(page, 60), reference.intro1, 'intro1', kBlendTolerance);
+  check(page.problems.length === 0, page.problems.join('\n'));
+  await page.close();
+}, ['firefox']);
+
 let passed = 0;
 let failed = 0;
-for (const { name, body } of tests) {
-  if (options.only && !name.includes(options.only)) {
+for (const { name, body, engines } of tests) {
+  if (!engines.includes(options.browser) || (options.only && !name.includes(options.only))) {
     continue;
   }
   const started = Date.now();

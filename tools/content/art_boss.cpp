@@ -281,6 +281,7 @@ Image ruduz_mouth() {
                     {'w', pal::white}, {'W', pal::silver}, {'d', pal::red_d},
                     {'t', pal::pink},  {'g', pal::yellow}, {'s', pal::skin_s}};
     // Cell 0: lips pressed together, a sour clench.
+    // clang-format off
     img.draw_rows(0, 0,
                   {
                       "...................................................................",
@@ -303,7 +304,9 @@ Image ruduz_mouth() {
                       "...........................sssssssssssssss.........................",
                   },
                   p);
+    // clang-format on
     // Cell 1: the open, toothy grin with a gold tooth.
+    // clang-format off
     img.draw_rows(0, 30,
                   {
                       "...................................................................",
@@ -330,7 +333,9 @@ Image ruduz_mouth() {
                       "............................sssssssssss............................",
                   },
                   p);
+    // clang-format on
     // Cell 2: a wide-open laugh, tongue and all.
+    // clang-format off
     img.draw_rows(0, 60,
                   {
                       "..........ss.................................................ss....",
@@ -360,6 +365,7 @@ Image ruduz_mouth() {
                       "..........................sssssssssssssss..........................",
                   },
                   p);
+    // clang-format on
     return img;
 }
 
@@ -370,26 +376,46 @@ Image unionman() {
                     {'S', pal::teal_d},  {'p', pal::navy},  {'P', pal::night},  {'f', pal::brown_d},
                     {'F', pal::grey},    {'b', pal::brown}, {'w', pal::white}};
     // The organiser from behind: cap, collar, a fist on the back of the polo shirt.
+    // clang-format off
     const std::vector<std::string> upper = {
-        "................................", "................................",
-        "............oooooooo............", "..........oocccccccCoo..........",
-        ".........occcccccccccCo.........", "........occcccccccccccCo........",
-        "........occcccwwcccccccCo.......", "........oCcccccccccccCCo........",
-        "........ooCCCCCCCCCCCCoo........", "........ohhhhhhhhhhhhhHo........",
-        ".......okhhhhhhhhhhhhhHko.......", ".......okhhhhhhhhhhhhHHko.......",
-        "........ohhhhhhhhhhhhHHo........", "........oHhhhhhhhhhhHHHo........",
-        ".........oHHhhhhhhhHHHo.........", "..........oKkkkkkkkKKo..........",
-        "..........oKKkkkkkKKKo..........", ".......ooooSSSSSSSSSSSoooo......",
-        ".....oosssssSSSSSSSSSsssssoo....", "....osssssssssssssssssssssSSo...",
-        "...ossssssssssssssssssssssSSSo..", "...osssSssssssssssssssssSssSSo..",
-        "...osssSssssssssssssssssSssSSo..", "...oswswswsswswwwswwwswsswSSSo..",
-        "...oswswswwswsswsswswswwswSSSo..", "...oswswswswwsswsswswswswwSSSo..",
-        "...oswswswsswsswsswswswsswSSSo..", "...oswwwswsswswwwswwwswsswSSSo..",
-        "...osssSsssssssssssssssSssSSSo..", "...osssSsssssssssssssssSssSSSo..",
-        "...osssSsssssssssssssssSssSSSo..", "...osssSsssssssssssssssSssSSSo..",
-        "...oSSSoSssssssssssssssSoSSSSo..", "....oSSoSSsssssssssssSSSoSSSo...",
-        "........obbbbbbbbbbbbbbbo.......", "........oHHHHHHHHHHHHHHHo.......",
+        "................................",
+        "................................",
+        "............oooooooo............",
+        "..........oocccccccCoo..........",
+        ".........occcccccccccCo.........",
+        "........occcccccccccccCo........",
+        "........occcccwwcccccccCo.......",
+        "........oCcccccccccccCCo........",
+        "........ooCCCCCCCCCCCCoo........",
+        "........ohhhhhhhhhhhhhHo........",
+        ".......okhhhhhhhhhhhhhHko.......",
+        ".......okhhhhhhhhhhhhHHko.......",
+        "........ohhhhhhhhhhhhHHo........",
+        "........oHhhhhhhhhhhHHHo........",
+        ".........oHHhhhhhhhHHHo.........",
+        "..........oKkkkkkkkKKo..........",
+        "..........oKKkkkkkKKKo..........",
+        ".......ooooSSSSSSSSSSSoooo......",
+        ".....oosssssSSSSSSSSSsssssoo....",
+        "....osssssssssssssssssssssSSo...",
+        "...ossssssssssssssssssssssSSSo..",
+        "...osssSssssssssssssssssSssSSo..",
+        "...osssSssssssssssssssssSssSSo..",
+        "...oswswswsswswwwswwwswsswSSSo..",
+        "...oswswswwswsswsswswswwswSSSo..",
+        "...oswswswswwsswsswswswswwSSSo..",
+        "...oswswswsswsswsswswswsswSSSo..",
+        "...oswwwswsswswwwswwwswsswSSSo..",
+        "...osssSsssssssssssssssSssSSSo..",
+        "...osssSsssssssssssssssSssSSSo..",
+        "...osssSsssssssssssssssSssSSSo..",
+        "...osssSsssssssssssssssSssSSSo..",
+        "...oSSSoSssssssssssssssSoSSSSo..",
+        "....oSSoSSsssssssssssSSSoSSSo...",
+        "........obbbbbbbbbbbbbbbo.......",
+        "........oHHHHHHHHHHHHHHHo.......",
     };
+    // clang-format on
     for (int frame = 0; frame < 3; ++frame) {
         Image cell(32, 64);
         // Shadow on the ground.

@@ -101,9 +101,17 @@ void pad(Image& img, int ox, int oy, int which, bool lit) {
         }
     }
     // The arrow of the button that plays this pad.
+    // clang-format off
     static const std::vector<std::string> kArrow = {
-        "....#....", "...###...", "..#####..", ".#######.", "#########", "...###...", "...###...",
+        "....#....",
+        "...###...",
+        "..#####..",
+        ".#######.",
+        "#########",
+        "...###...",
+        "...###...",
     };
+    // clang-format on
     const Colour arrow = lit ? pal::white : mix(base, pal::night, 0.45);
     for (int j = 0; j < 7; ++j) {
         for (int i = 0; i < 9; ++i) {

@@ -95,6 +95,25 @@ Image coins() {
         {pal::yellow_d, pal::yellow, 0xffe070ff, pal::cream},  // gold
         {pal::green_d, 0x2eb47aff, 0x74e0a0ff, 0xd0ffe0ff},    // emerald
     };
+    // The stamps in a coin's middle when it faces the viewer.
+    // clang-format off
+    static const std::vector<std::string> kDiamond = {  // the emerald's
+        "..x..",
+        ".xyx.",
+        "xyyyx",
+        ".xyx.",
+        "..x..",
+    };
+    static const std::vector<std::string> kBar = {  // the others'
+        "..y..",
+        ".yyyy",
+        "y.y..",
+        ".yyy.",
+        "..y.y",
+        "yyyy.",
+        "..y..",
+    };
+    // clang-format on
     // Half-widths of the four spin phases: face on, turning, edge on, turning back.
     const double half_widths[4] = {6.5, 4.5, 1.5, 4.5};
     for (int row = 0; row < 4; ++row) {
@@ -115,12 +134,9 @@ Image coins() {
                 // The stamp in the middle: a diamond for the emerald, a bar for the others.
                 if (frame == 0) {
                     if (row == 3) {
-                        cell.draw_rows(6, 5, {"..x..", ".xyx.", "xyyyx", ".xyx.", "..x.."},
-                                       Palette{{'x', m.dark}, {'y', m.shine}});
+                        cell.draw_rows(6, 5, kDiamond, Palette{{'x', m.dark}, {'y', m.shine}});
                     } else {
-                        cell.draw_rows(
-                            5, 4, {"..y..", ".yyyy", "y.y..", ".yyy.", "..y.y", "yyyy.", "..y.."},
-                            Palette{{'y', m.dark}});
+                        cell.draw_rows(5, 4, kBar, Palette{{'y', m.dark}});
                     }
                 } else {
                     cell.vline(back ? 9 : 7, 6, 9, m.dark);
@@ -136,25 +152,27 @@ Image coins() {
 
 Image bottle() {
     Image img(4, 16);
-    img.draw_rows(0, 0,
-                  {
-                      ".rr.",
-                      ".rR.",
-                      ".lg.",
-                      ".lg.",
-                      ".lg.",
-                      "olgo",
-                      "lggG",
-                      "lggG",
-                      "wwwW",
-                      "wrrW",
-                      "wwwW",
-                      "lggG",
-                      "lggG",
-                      "lggG",
-                      "gGGG",
-                      ".oo.",
-                  },
+    // clang-format off
+    const std::vector<std::string> rows = {
+        ".rr.",
+        ".rR.",
+        ".lg.",
+        ".lg.",
+        ".lg.",
+        "olgo",
+        "lggG",
+        "lggG",
+        "wwwW",
+        "wrrW",
+        "wwwW",
+        "lggG",
+        "lggG",
+        "lggG",
+        "gGGG",
+        ".oo.",
+    };
+    // clang-format on
+    img.draw_rows(0, 0, rows,
                   Palette{{'r', pal::red},
                           {'R', pal::red_d},
                           {'l', 0x9ce6a8ff},
@@ -203,18 +221,35 @@ Image icon(int size) {
     }
     const Palette fist{{'o', pal::ink}, {'k', pal::skin},  {'K', pal::skin_s}, {'h', 0xffe0c0ff},
                        {'r', pal::red}, {'R', pal::red_d}, {'w', pal::white}};
+    // clang-format off
     img.draw_rows(18, 8,
                   {
-                      "....oooo.oooo........", "...okkkkokkkkoooo....", "..okhhkkokhhkokkko...",
-                      "..okkkkkokkkkokhkko..", "..okkkkkokkkkokkkkoo.", "..oKkkkKoKkkKoKkkkoko",
-                      "..ooKKKooKKKKoKKKokko", "..okoooKooooKooooKkko", "..okkkkkkkkkkkkkkkkko",
-                      "..okkkkkkkkkkkkkkkkKo", "...okkkkkkkkkkkkkkKo.", "...oKkkkkkkkkkkkkkKo.",
-                      "....oKkkkkkkkkkkKKo..", "....oKKkkkkkkkkKKo...", ".....oKKKKKKKKKKo....",
-                      ".....orrrrrrrrrro....", ".....owwwwwwwwwwo....", ".....orrrrrrrrrro....",
-                      ".....oRRRRRRRRRRo....", ".....okkkkkkkkKKo....", ".....okkkkkkkkKKo....",
-                      ".....okkkkkkkkKKo....", ".....okkkkkkkkKKo....",
+                      "....oooo.oooo........",
+                      "...okkkkokkkkoooo....",
+                      "..okhhkkokhhkokkko...",
+                      "..okkkkkokkkkokhkko..",
+                      "..okkkkkokkkkokkkkoo.",
+                      "..oKkkkKoKkkKoKkkkoko",
+                      "..ooKKKooKKKKoKKKokko",
+                      "..okoooKooooKooooKkko",
+                      "..okkkkkkkkkkkkkkkkko",
+                      "..okkkkkkkkkkkkkkkkKo",
+                      "...okkkkkkkkkkkkkkKo.",
+                      "...oKkkkkkkkkkkkkkKo.",
+                      "....oKkkkkkkkkkkKKo..",
+                      "....oKKkkkkkkkkKKo...",
+                      ".....oKKKKKKKKKKo....",
+                      ".....orrrrrrrrrro....",
+                      ".....owwwwwwwwwwo....",
+                      ".....orrrrrrrrrro....",
+                      ".....oRRRRRRRRRRo....",
+                      ".....okkkkkkkkKKo....",
+                      ".....okkkkkkkkKKo....",
+                      ".....okkkkkkkkKKo....",
+                      ".....okkkkkkkkKKo....",
                   },
                   fist);
+    // clang-format on
     font::draw_text(img, "UNION", 12, 40, pal::white, 1, pal::ink);
     return size == 64 ? img : img.scaled(size / 64);
 }

@@ -117,11 +117,21 @@ Image grab(Graphics& graphics, int width, int height) {
 // A patch of warehouse drawn by the game's own map: tile kinds by letter, the sprites picked by
 // the map's neighbour rule, fog over the part out of sight.
 void draw_warehouse_patch(Graphics& graphics) {
+    // clang-format off
     const char* const map[] = {
-        "##############", "#==EE=P=P=====", "#.........#..#", "#.#####...#..#",
-        "#.SSSSS...#..#", "#.....#...S..#", "#.....#......#", "###.#######..#",
-        "#...SSSSSSS..#", "#............#", "######NN######",
+        "##############",
+        "#==EE=P=P=====",
+        "#.........#..#",
+        "#.#####...#..#",
+        "#.SSSSS...#..#",
+        "#.....#...S..#",
+        "#.....#......#",
+        "###.#######..#",
+        "#...SSSSSSS..#",
+        "#............#",
+        "######NN######",
     };
+    // clang-format on
     constexpr int kRows = 11;
     constexpr int kCols = 14;
     using Tile = Warehouse::Tile;

@@ -1,0 +1,355 @@
+#!/usr/bin/env bash
+# tools/fresh_root.sh: the parts that decide what it does (which apt source the root is made
+# from, what counts as mounted in the root, which apt settings the root gets, one bare tarball
+# made by runs at once), then, as root where mount namespaces can be made, real runs stopped
+# during the mount step (interrupted, killed, or a mount that fails) on a simulated host whose
+# /dev and /sys propagate mounts, as systemd sets a host up: the host's mount table is the same
+# after every one of them, and the run's folder is gone. Rows this machine cannot run (no root,
+# no mount namespaces, as inside a chroot) are skipped with a line saying so; nothing is left
+# behind. The program path ($1) is not used.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+script=$here/tools/fresh_root.sh
+# shellcheck source=../tools/fresh_root.sh
+source "$script"
+tmp=$(mktemp -d)
+host_table_before=$(cat /proc/self/mountinfo)
+finish() {
+  if mounts_below "$(realpath "$tmp")"; then
+    echo "FAIL: something is still mounted in $tmp; left in place"
+    exit 1
+  fi
+  rm -rf --one-file-system "$tmp"
+}
+trap finish EXIT
+failures=0
+bad() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+t=$'\t'
+
+# ---------------------------------------------------------------------------------------------
+# The apt source: apt_source_case NAME SUITE EXPECTED [FILE CONTENT]... in a made-up /etc/apt.
+cases=0
+apt_source_case() {
+  local name=$1 suite=$2 expected=$3 got
+  shift 3
+  cases=$((cases + 1))
+  local apt=$tmp/apt$cases
+  mkdir -p "$apt/sources.list.d"
+  while [ $# -gt 0 ]; do
+    printf '%s\n' "$2" >"$apt/$1"
+    shift 2
+  done
+  got=$(apt_source "$apt" "$suite") || got="(none)"
+  [ "$got" = "$expected" ] || bad "apt source, $name: '$got', expected '$expected'"
+}
+main_stanza="Types: deb
+URIs: http://main/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
+apt_source_case "another suite's file comes first by name" bookworm \
+  "http://main/debian$t/usr/share/keyrings/debian-archive-keyring.gpg" \
+  sources.list.d/a-security.sources "Types: deb
+URIs: http://security/debian-security
+Suites: bookworm-security
+Components: main" \
+  sources.list.d/debian.sources "$main_stanza"
+apt_source_case "a stanza of source packages only is passed over" bookworm "http://b$t" \
+  sources.list.d/a.sources "Types: deb-src
+URIs: http://a
+Suites: bookworm" \
+  sources.list.d/b.sources "Types: deb deb-src
+URIs: http://b
+Suites: bookworm"
+apt_source_case "a disabled stanza is passed over" bookworm "http://on$t" \
+  sources.list.d/debian.sources "Enabled: no
+Types: deb
+URIs: http://off
+Suites: bookworm
+
+Types: deb
+URIs: http://on
+Suites: bookworm"
+apt_source_case "the second stanza of a file, with a comment inside the first" bookworm-security \
+  "http://security$t/k.gpg" \
+  sources.list.d/debian.sources "Types: deb
+# http://snapshot/archive
+URIs: http://main
+Suites: bookworm
+
+Types: deb
+URIs: http://security
+Suites: bookworm-security
+Signed-By: /k.gpg"
+apt_source_case "a key written inline names no key file" bookworm "http://inline$t" \
+  sources.list.d/debian.sources "Types: deb
+URIs: http://inline
+Suites: bookworm
+Signed-By:
+ -----BEGIN PGP PUBLIC KEY BLOCK-----
+ .
+ mQINBGPL
+ -----END PGP PUBLIC KEY BLOCK-----"
+apt_source_case "field names in any case" bookworm "http://lower$t" \
+  sources.list.d/debian.sources "types: deb
+uris: http://lower
+suites: bookworm"
+apt_source_case "a one-line sources.list with options" bookworm \
+  "http://one/debian$t/usr/share/keyrings/x.gpg" \
+  sources.list "deb [ arch=amd64 signed-by=/usr/share/keyrings/x.gpg ] http://one/debian bookworm main"
+apt_source_case "one-line: comments, source packages and other suites are passed over" bookworm \
+  "http://one$t" \
+  sources.list "# deb http://commented bookworm main
+deb-src http://src bookworm main
+deb http://updates bookworm-updates main
+deb http://one bookworm main contrib"
+apt_source_case "sources.list comes before sources.list.d" bookworm "http://first$t" \
+  sources.list "deb http://first bookworm main" \
+  sources.list.d/debian.sources "$main_stanza"
+apt_source_case "a .list in sources.list.d; other endings are not apt's" bookworm "http://listed$t" \
+  sources.list.d/a.list.disabled "deb http://disabled bookworm main" \
+  sources.list.d/b.list "deb http://listed bookworm main"
+apt_source_case "no entry of type deb for the suite" bookworm "(none)" \
+  sources.list "deb-src http://src bookworm main
+deb http://other trixie main"
+
+# ---------------------------------------------------------------------------------------------
+# What is mounted below a folder, from a made-up mount table: mount_case NAME DIR EXPECTED
+# MOUNT_POINT... (mount points as the kernel writes them, \040 for a space).
+mount_case() {
+  local name=$1 dir=$2 expected=$3 point got
+  shift 3
+  cases=$((cases + 1))
+  local table=$tmp/mountinfo$cases
+  echo "21 1 0:20 / / rw,relatime shared:1 - ext4 /dev/vda rw" >"$table"
+  for point in "$@"; do
+    echo "3$cases 21 0:21 / $point rw,relatime - tmpfs none rw" >>"$table"
+  done
+  got=$(mount_points_below "$dir" "$table" | tr '\n' '|')
+  [ "$got" = "$expected" ] || bad "mounts, $name: '$got', expected '$expected'"
+}
+mount_case "nothing there" /var/tmp/r "" /proc /var/tmp/other
+mount_case "the folder itself" /var/tmp/r "/var/tmp/r|" /var/tmp/r
+mount_case "below it, nested" /var/tmp/r "/var/tmp/r/sys|/var/tmp/r/sys/fs/cgroup|" \
+  /var/tmp/r/sys /var/tmp/r/sys/fs/cgroup
+mount_case "a neighbour whose name starts the same" /var/tmp/r "" /var/tmp/r2 /var/tmp/r-old/proc
+mount_case "the folder's name is text, not a pattern" '/var/tmp/a.b+[1]' '/var/tmp/a.b+[1]/dev|' \
+  '/var/tmp/aXb+1/dev' '/var/tmp/a.b+[1]/dev'
+mount_case "spaces and backslashes as the kernel escapes them" "/var/tmp/a b\\c" \
+  "/var/tmp/a b\\c/proc|" '/var/tmp/a\040b\134c/proc' '/var/tmp/a\040b/proc'
+# A table far larger than a pipe's buffer with the match on its first line: the reader reads
+# it all, so the answer does not depend on when it stops (with pipefail, a grep -q that stopped
+# early made the pipe fail exactly when a mount was there).
+big=$tmp/mountinfo-big
+{
+  echo "30 21 0:21 / /var/tmp/r/proc rw - proc proc rw"
+  for i in $(seq 1 30000); do
+    echo "$((100 + i)) 21 0:21 / /srv/mount-$i rw - tmpfs none rw"
+  done
+} >"$big"
+if ! mounts_below /var/tmp/r "$big"; then
+  bad "mounts, a large table with the match first: not found"
+fi
+if mounts_below /var/tmp/q "$big"; then
+  bad "mounts, a large table without a match: found"
+fi
+
+# Private mounts only: no shared or slave mount among the optional fields.
+private_case() {
+  local name=$1 expected=$2 line=$3 got=yes
+  cases=$((cases + 1))
+  printf '%s\n' "$line" >"$tmp/private$cases"
+  all_private "$tmp/private$cases" || got=no
+  [ "$got" = "$expected" ] || bad "private, $name: $got, expected $expected"
+}
+private_case "no tags" yes "21 1 0:20 / / rw,relatime - ext4 /dev/vda rw"
+private_case "shared" no "21 1 0:20 / / rw,relatime shared:1 - ext4 /dev/vda rw"
+private_case "a slave" no "21 1 0:20 / / rw,relatime master:4 - ext4 /dev/vda rw"
+private_case "tags after the separator do not count" yes "21 1 0:20 / / rw - ext4 shared:1 rw"
+
+# ---------------------------------------------------------------------------------------------
+# The root's apt settings: the host's sources.list replaces debootstrap's, and a host without
+# one leaves the root without one.
+copy_case() {
+  local name=$1 host_list=$2 expected_list=$3
+  cases=$((cases + 1))
+  local host=$tmp/host$cases root=$tmp/root$cases
+  mkdir -p "$host/sources.list.d" "$host/apt.conf.d" "$root/etc/apt/sources.list.d" \
+    "$root/etc/apt/apt.conf.d"
+  echo "deb http://debootstrap bookworm main" >"$root/etc/apt/sources.list"
+  [ -z "$host_list" ] || echo "$host_list" >"$host/sources.list"
+  [ -n "$host_list" ] || echo "Types: deb" >"$host/sources.list.d/debian.sources"
+  echo 'Acquire::Retries "3";' >"$host/apt.conf.d/80retries"
+  copy_apt_config "$host" "$root"
+  local got="(none)"
+  [ ! -f "$root/etc/apt/sources.list" ] || got=$(cat "$root/etc/apt/sources.list")
+  [ "$got" = "$expected_list" ] || bad "apt settings, $name: sources.list '$got'"
+  cmp -s "$host/apt.conf.d/80retries" "$root/etc/apt/apt.conf.d/80retries" ||
+    bad "apt settings, $name: apt.conf.d not copied"
+  if [ -z "$host_list" ]; then
+    [ -f "$root/etc/apt/sources.list.d/debian.sources" ] ||
+      bad "apt settings, $name: sources.list.d not copied"
+  fi
+}
+copy_case "a host with a one-line sources.list only" "deb http://host bookworm main" \
+  "deb http://host bookworm main"
+copy_case "a host with deb822 sources only" "" "(none)"
+
+# ---------------------------------------------------------------------------------------------
+# The bare tarball: made once by two runs at once, under the lock; a failed making leaves none.
+bootstrap() {
+  echo "$BASHPID" >>"$tmp/bootstraps"
+  sleep 1
+  [ ! -e "$tmp/bootstrap-fails" ] || return 1
+  mkdir -p "$2/etc"
+  echo made >"$2/etc/made"
+}
+cache=$tmp/cache
+mkdir -p "$tmp/w1" "$tmp/w2" "$tmp/w3"
+status1=0
+status2=0
+ensure_bare_tarball "$cache/bare.tar" bookworm http://m "" "$tmp/w1" >/dev/null &
+first=$!
+ensure_bare_tarball "$cache/bare.tar" bookworm http://m "" "$tmp/w2" >/dev/null &
+second=$!
+wait "$first" || status1=$?
+wait "$second" || status2=$?
+[ "$status1" -eq 0 ] && [ "$status2" -eq 0 ] || bad "cache: runs at once ended $status1, $status2"
+[ "$(wc -l <"$tmp/bootstraps")" -eq 1 ] || bad "cache: bootstrapped $(wc -l <"$tmp/bootstraps") times"
+tar -tf "$cache/bare.tar" | grep -qx './etc/made' || bad "cache: the tarball lacks the root"
+touch "$tmp/bootstrap-fails"
+status3=0
+ensure_bare_tarball "$cache/other.tar" bookworm http://m "" "$tmp/w3" >/dev/null 2>&1 || status3=$?
+[ "$status3" -ne 0 ] || bad "cache: a failed bootstrap reported success"
+[ ! -e "$cache/other.tar" ] || bad "cache: a failed bootstrap left a tarball"
+leftovers=$(find "$cache" -name '*.part.*')
+[ -z "$leftovers" ] || bad "cache: part files left: $leftovers"
+echo "decisions: $cases table rows checked, cache made once by two runs at once"
+
+# ---------------------------------------------------------------------------------------------
+# Real runs, as root, stopped during the mount step.
+skip() {
+  echo "SKIP: $*"
+}
+if [ "$(id -u)" -ne 0 ]; then
+  skip "real runs need root"
+elif ! unshare --mount --propagation private true 2>/dev/null; then
+  skip "real runs need mount namespaces, which this machine does not allow (a chroot?)"
+elif ! unshare --mount --propagation private \
+  sh -c 'mount --make-rshared /dev && mount --make-rshared /sys' 2>/dev/null; then
+  skip "real runs need a simulated host with shared /dev and /sys"
+else
+  . /etc/os-release
+  suite=$VERSION_CODENAME
+  arch=$(dpkg --print-architecture)
+  # A bare root of empty folders stands in for debootstrap's: the runs stop before the chroot.
+  fake=$tmp/fake-root
+  mkdir -p "$fake"/{proc,sys,dev,etc/apt/sources.list.d,etc/apt/apt.conf.d}
+  echo "deb http://debootstrap $suite main" >"$fake/etc/apt/sources.list"
+  mkdir -p "$tmp/fake-cache"
+  tar -C "$fake" -cf "$tmp/fake-cache/$suite-minbase-$arch.tar" .
+  # A mount that counts its calls and, at call STOP_AT, mounts and then interrupts (INT), kills
+  # (KILL) the script that called it, or fails (FAIL).
+  mkdir -p "$tmp/bin"
+  cat >"$tmp/bin/mount" <<EOF
+#!/bin/sh
+n=\$((\$(cat "\$OUT/calls" 2>/dev/null || echo 0) + 1))
+echo "\$n" >"\$OUT/calls"
+status=0
+$(command -v mount) "\$@" || status=\$?
+if [ "\$n" = "\$STOP_AT" ]; then
+  case "\$STOP_WITH" in
+    FAIL) status=1 ;;
+    *) kill -s "\$STOP_WITH" "\$PPID" ;;
+  esac
+fi
+touch "\$OUT/mount-done"
+exit "\$status"
+EOF
+  chmod +x "$tmp/bin/mount"
+  # One run on the simulated host: its mount table before and after, what the run left.
+  cat >"$tmp/run.sh" <<'EOF'
+mount --make-rshared /dev
+mount --make-rshared /sys
+cat /proc/self/mountinfo >"$OUT/before"
+status=0
+{ PATH="$BIN:$PATH" TARVICK_ROOT_CACHE="$CACHE" TMPDIR="$RUNS" bash "$SCRIPT" true \
+  >"$OUT/log" 2>&1; } 2>/dev/null || status=$?
+echo "$status" >"$OUT/status"
+# After a kill the mount outlives the script for a moment.
+for i in $(seq 1 100); do
+  [ -e "$OUT/mount-done" ] && break
+  sleep 0.1
+done
+sleep 0.2
+cat /proc/self/mountinfo >"$OUT/after"
+EOF
+  # The simulated host's hazard is real: without a namespace of its own, unmounting a
+  # recursive bind of /dev takes the host's /dev/pts and /dev/shm with it.
+  mkdir -p "$tmp/control/dev"
+  control=$(unshare --mount --propagation private bash -c '
+    mount --make-rshared /dev
+    below=$(awk "\$5 ~ /^\\/dev\\// { n++ } END { print n + 0 }" /proc/self/mountinfo)
+    mount --rbind /dev "$1/dev"
+    umount -R "$1/dev"
+    after=$(awk "\$5 ~ /^\\/dev\\// { n++ } END { print n + 0 }" /proc/self/mountinfo)
+    echo "$below $after"' control "$tmp/control")
+  if [ "${control% *}" -gt 0 ]; then
+    [ "${control#* }" -lt "${control% *}" ] ||
+      bad "the simulated host does not pass unmounts on (mounts below /dev: $control)"
+    echo "control: unmounting a bind of the simulated host's /dev left ${control#* } of its ${control% *} mounts below /dev"
+  fi
+
+  real_case() {
+    local name=$1 stop_at=$2 stop_with=$3 expected_status=$4
+    cases=$((cases + 1))
+    local out=$tmp/out$cases runs=$tmp/runs$cases
+    mkdir -p "$out" "$runs"
+    OUT=$out STOP_AT=$stop_at STOP_WITH=$stop_with BIN=$tmp/bin CACHE=$tmp/fake-cache \
+      RUNS=$runs SCRIPT=$script unshare --mount --propagation private bash "$tmp/run.sh"
+    local status
+    status=$(cat "$out/status")
+    [ "$status" = "$expected_status" ] ||
+      bad "$name: status $status, expected $expected_status: $(cat "$out/log")"
+    [ "$(cat "$out/calls" 2>/dev/null)" = "$stop_at" ] ||
+      bad "$name: stopped at mount $(cat "$out/calls" 2>/dev/null), not $stop_at"
+    diff "$out/before" "$out/after" >"$out/diff" ||
+      bad "$name: the host's mount table changed:$(printf '\n%s' "$(cat "$out/diff")")"
+    local left
+    left=$(find "$runs" -mindepth 1 -maxdepth 1)
+    if [ "$stop_with" = KILL ]; then
+      # Killed, it cannot clean up: its folder stays, with nothing mounted in it anywhere.
+      [ -n "$left" ] || bad "$name: no folder left"
+      rm -rf --one-file-system "$runs"
+    else
+      [ -z "$left" ] || bad "$name: left $left"
+    fi
+    echo "$name: status $status, the simulated host's $(wc -l <"$out/after") mounts unchanged"
+  }
+  real_case "interrupted after /proc is mounted" 1 INT 130
+  real_case "interrupted after /sys is bound, before /dev" 2 INT 130
+  real_case "interrupted after /dev is bound" 3 INT 130
+  real_case "a mount of /sys that fails after binding" 2 FAIL 1
+  real_case "killed after /dev is bound" 3 KILL 137
+
+  # Without a namespace of its own (an unshare that makes none) the script refuses to mount.
+  mkdir -p "$tmp/no-namespace"
+  printf '#!/bin/sh\nwhile [ "$1" != bash ]; do shift; done\nexec "$@"\n' \
+    >"$tmp/no-namespace/unshare"
+  chmod +x "$tmp/no-namespace/unshare"
+  status=0
+  message=$(PATH="$tmp/no-namespace:$PATH" TARVICK_ROOT_CACHE=$tmp/fake-cache \
+    TMPDIR=$tmp bash "$script" true 2>&1) || status=$?
+  [ "$status" -eq 2 ] && [[ "$message" == *"not in a mount namespace of its own"* ]] ||
+    bad "without a namespace: status $status, $message"
+fi
+
+[ "$(cat /proc/self/mountinfo)" = "$host_table_before" ] || bad "this machine's mount table changed"
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failures"
+  exit 1
+fi
+echo "fresh root check passed"

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# A release: every artefact of the version that CMakeLists.txt's project() names, built from the
+# committed tree (HEAD) and never from what lies around in the work tree, each checked as its
+# ecosystem checks it, into dist-out/. Called as `tools/setup.sh release` (no further words):
+#   tarvick-X.Y.Z.tar.gz       the source (git archive of HEAD); everything below is built from
+#                              it unpacked, so it is known to configure and build on its own
+#   tarvick_X.Y.Z_ARCH.deb     Release build, stripped; lintian, desktop-file-validate and
+#                              appstreamcli find nothing (tools/check_deb.sh)
+#   tarvick-X.Y.Z-web.zip      the browser build for a game host (tests/web/zip_check.mjs)
+#   SHA256SUMS                 for `sha256sum -c SHA256SUMS`
+# Refuses a work tree with changes that are not committed (files changed, new files not ignored).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+usage() {
+  echo "usage: tools/setup.sh release" >&2
+  exit 2
+}
+[ $# -eq 0 ] || usage
+stage() { echo "=== $1 (at $SECONDS s)"; }
+
+git rev-parse --verify -q HEAD >/dev/null || {
+  echo "release: $PWD is not a git checkout with a commit; a release is built from HEAD" >&2
+  exit 1
+}
+changes=$(git status --porcelain --untracked-files=all)
+if [ -n "$changes" ]; then
+  echo "release: refused, the work tree has changes that are not committed (a release is built" >&2
+  echo "from HEAD only); commit or stash them first:" >&2
+  echo "$changes" >&2
+  exit 1
+fi
+version=$(git show HEAD:CMakeLists.txt |
+  sed -n 's/^project(tarvick VERSION \([0-9][0-9]*\.[0-9][0-9]*\.[0-9][0-9]*\)[ )].*/\1/p')
+[ -n "$version" ] || { echo "release: no project(tarvick VERSION X.Y.Z) in CMakeLists.txt" >&2; exit 1; }
+
+# To build, to package and check the package, to build for the browser and check the zip.
+packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev"
+packages="$packages file dpkg-dev lintian desktop-file-utils appstream xz-utils emscripten unzip"
+bash tools/install_missing.sh $packages
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarvick-release.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+out=$work/out
+mkdir "$out"
+name=tarvick-$version
+echo "Tarvick $version from $(git rev-parse --short HEAD), built in $work"
+
+stage "the source archive"
+git archive --format=tar.gz --prefix="$name/" -o "$out/$name.tar.gz" HEAD
+tar -C "$work" -xzf "$out/$name.tar.gz"
+src=$work/$name
+
+stage "the desktop program from the unpacked archive (Release)"
+cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DTARVICK_WERROR=ON \
+  -DTARVICK_TESTS=OFF -DTARVICK_BENCHMARKS=OFF >/dev/null
+cmake --build "$work/build" -j2
+built=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/build/CMakeCache.txt")
+[ "$built" = "$version" ] || { echo "release: the build says $built, not $version" >&2; exit 1; }
+
+stage "the .deb"
+(cd "$work/build" && cpack -G DEB -B "$work/deb" >/dev/null)
+deb=tarvick_${version}_$(dpkg --print-architecture).deb
+cp "$work/deb/$deb" "$out/"
+bash "$src/tools/check_deb.sh" "$out/$deb"
+
+stage "the browser zip from the unpacked archive"
+bash "$src/tools/web.sh" build
+cp "$src/build-web/$name-web.zip" "$out/"
+node "$src/tests/web/zip_check.mjs" "$out/$name-web.zip"
+
+stage "SHA256SUMS"
+(cd "$out" && sha256sum "$name.tar.gz" "$deb" "$name-web.zip" >SHA256SUMS && sha256sum -c SHA256SUMS)
+
+rm -rf dist-out
+mkdir dist-out
+cp "$out"/* dist-out/
+stage "done"
+echo "dist-out/ holds Tarvick $version:"
+(cd dist-out && ls -l --time-style=+ "$name.tar.gz" "$deb" "$name-web.zip" SHA256SUMS)
