@@ -16,6 +16,12 @@
 // game frame's; the counters give both and their ratio.
 //
 // logic/<screen>: the screen's update alone, as a share of a 60 Hz frame in "frame_%".
+//
+// walk/warehouse: 600 frames of walking about the level, with the drawing operations per frame
+// (mean and largest); walk/warehouse_every_tile takes the same walk with the map drawn tile by
+// tile, as the maze screen drew it before it kept a picture of the map.
+//
+// "ops" counts the calls that draw (copies, fills, outlines, points, lines) in a frame.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -27,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -282,6 +289,51 @@ void frame(benchmark::State& state, void (*setup)()) {
     }
     state.counters["copies"] = static_cast<double>(log.count(RenderLog::Call::Kind::Copy));
     state.counters["fills"] = static_cast<double>(log.count(RenderLog::Call::Kind::FillRect));
+    state.counters["ops"] = static_cast<double>(log.drawing_operations());
+}
+
+// A walk about the level with every tile seen: the player turns every 45 frames (blocked by a
+// wall, it stands until the next turn), the camera follows, and sight and fog change whenever
+// the player crosses into another tile. One iteration is one frame, always 600 of them, so
+// that both ways of drawing the map take the same walk: from the kept picture, and tile by tile
+// as before (`every_tile`). A message that comes up (a catch) is closed at once.
+void walk(benchmark::State& state, bool every_tile) {
+    MazeScreen& maze = warehouse_play_setup();
+    maze.draw_every_tile = every_tile;
+    const Input::Button directions[] = {Input::Button::Up, Input::Button::Left, Input::Button::Down,
+                                        Input::Button::Right};
+    std::mt19937 turns(3);
+    Input::Button held = Input::Button::None;
+    std::size_t frame = 0;
+    std::size_t ops_total = 0;
+    std::size_t ops_max = 0;
+    std::chrono::duration<double> time{0};
+    for (auto _ : state) {
+        if (frame++ % 45 == 0) {
+            game->input.release(held);
+            held = directions[turns() % 4];
+            game->input.press(held);
+        }
+        RenderLog::start();
+        const auto t0 = Clock::now();
+        game_frame(*game);
+        const auto t1 = Clock::now();
+        const std::size_t ops = RenderLog::stop().drawing_operations();
+        time += t1 - t0;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        ops_total += ops;
+        ops_max = std::max(ops_max, ops);
+        if (maze.dialog.showing()) {
+            maze.dialog.message.clear();
+        }
+    }
+    game->input.release(held);
+    const auto n = static_cast<double>(state.iterations());
+    if (n > 0) {
+        state.counters["game_ms"] = 1000 * time.count() / n;
+        state.counters["ops"] = static_cast<double>(ops_total) / n;
+        state.counters["ops_max"] = static_cast<double>(ops_max);
+    }
 }
 
 void logic(benchmark::State& state, void (*setup)()) {
@@ -368,6 +420,13 @@ int main(int argc, char** argv) {
         for (auto* b : all) {
             b->Iterations(iterations);
         }
+    }
+    for (const bool every_tile : {false, true}) {
+        benchmark::RegisterBenchmark(every_tile ? "walk/warehouse_every_tile" : "walk/warehouse",
+                                     walk, every_tile)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(600);
     }
 
     benchmark::Initialize(&argc, argv);

@@ -17,6 +17,7 @@ int __real_SDL_RenderDrawPoint(SDL_Renderer* renderer, int x, int y);
 int __real_SDL_RenderDrawPoints(SDL_Renderer* renderer, const SDL_Point* points, int count);
 int __real_SDL_RenderDrawLine(SDL_Renderer* renderer, int x1, int y1, int x2, int y2);
 void __real_SDL_RenderPresent(SDL_Renderer* renderer);
+int __real_SDL_SetRenderTarget(SDL_Renderer* renderer, SDL_Texture* texture);
 }
 
 namespace {
@@ -51,6 +52,29 @@ std::size_t Log::count(Call::Kind kind) const {
     std::size_t n = 0;
     for (const Call& c : calls) {
         n += c.kind == kind ? 1 : 0;
+    }
+    return n;
+}
+
+std::size_t Log::drawing_operations() const {
+    std::size_t n = 0;
+    for (const Call& c : calls) {
+        switch (c.kind) {
+            case Call::Kind::Copy:
+            case Call::Kind::CopyEx:
+            case Call::Kind::FillRect:
+            case Call::Kind::DrawRect:
+            case Call::Kind::Point:
+            case Call::Kind::Points:
+            case Call::Kind::Line:
+                ++n;
+                break;
+            case Call::Kind::Color:
+            case Call::Kind::Clear:
+            case Call::Kind::Present:
+            case Call::Kind::Target:
+                break;
+        }
     }
     return n;
 }
@@ -104,6 +128,9 @@ void replay(SDL_Renderer* renderer, const Log& recorded) {
                 break;
             case Call::Kind::Present:
                 SDL_RenderPresent(renderer);
+                break;
+            case Call::Kind::Target:
+                SDL_SetRenderTarget(renderer, c.texture);
                 break;
         }
     }
@@ -162,6 +189,10 @@ __attribute__((noinline, cold)) void record_points(const SDL_Point* points, int 
 
 __attribute__((noinline, cold)) void record_plain(RenderLog::Call::Kind kind) {
     add(kind);
+}
+
+__attribute__((noinline, cold)) void record_target(SDL_Texture* texture) {
+    add(RenderLog::Call::Kind::Target).texture = texture;
 }
 
 }  // namespace
@@ -240,6 +271,13 @@ void __wrap_SDL_RenderPresent(SDL_Renderer* renderer) {
         record_plain(RenderLog::Call::Kind::Present);
     }
     __real_SDL_RenderPresent(renderer);
+}
+
+int __wrap_SDL_SetRenderTarget(SDL_Renderer* renderer, SDL_Texture* texture) {
+    if (__builtin_expect(recording, 0)) {
+        record_target(texture);
+    }
+    return __real_SDL_SetRenderTarget(renderer, texture);
 }
 
 }  // extern "C"

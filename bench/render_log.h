@@ -27,6 +27,7 @@ struct Call {
         Points,    // extra
         Line,      // dest holds x1, y1, x2, y2
         Present,
+        Target,  // texture: where the following calls draw (null: the window)
     };
 
     Kind kind = Kind::Present;
@@ -52,6 +53,9 @@ struct Log {
     std::vector<Extra> extras;
 
     std::size_t count(Call::Kind kind) const;
+    // Calls that draw: copies, fills, outlines, points and lines (not colours, clears, target
+    // switches or presents). In a browser each is one WebGL draw call.
+    std::size_t drawing_operations() const;
 };
 
 // Starts recording the calls made from now on, dropping any earlier recording.

@@ -2,7 +2,7 @@
 # Instruction counts, which stay put on a busy machine where times do not.
 #   cd <build> && ../bench/run_callgrind.sh [iterations]      (default 40)
 # SCENES="title warehouse_middle" limits the frame tables to those screens; PARTS="frames
-# startup" to those parts (frames, frames_noaccel, logic, startup; default all).
+# startup" to those parts (frames, frames_noaccel, walk, logic, startup; default all).
 # Every frame benchmark of bench_frames runs twice under callgrind with a fixed number of
 # iterations: once counting only inside game_frame, once only inside bare_frame. "game / bare"
 # compares the two as measured. "strict" also takes out of the bare side the replay loop's own
@@ -11,7 +11,9 @@
 # logic_update. The start-up programs count their main thread (the audio thread's work depends
 # on wall time). The frames are counted twice: as the window's picture is presented by default
 # on the offscreen driver (through OpenGL and llvmpipe), and with SDL_FRAMEBUFFER_ACCELERATION=0,
-# where the present is a cheap copy and the game's own share of the frame shows.
+# where the present is a cheap copy and the game's own share of the frame shows. The walk (600
+# frames of walking about the warehouse, the map drawn from its kept picture and, for
+# comparison, tile by tile) is counted without the OpenGL present too.
 set -euo pipefail
 n=${1:-40}
 out=${TMPDIR:-/tmp}/tarvick-callgrind.$$
@@ -39,7 +41,7 @@ collect() {
 bench/bench_startup_game >/dev/null 2>&1
 
 scenes=${SCENES:-title warehouse warehouse_middle puzzle boss story}
-parts=${PARTS:-frames frames_noaccel logic startup}
+parts=${PARTS:-frames frames_noaccel walk logic startup}
 has() { [[ " $parts " == *" $1 "* ]]; }
 
 # frames <tag>: the frame table for the environment as it is.
@@ -68,6 +70,17 @@ if has frames_noaccel; then
   echo "SDL_FRAMEBUFFER_ACCELERATION=0:"
   echo
   SDL_FRAMEBUFFER_ACCELERATION=0 frames noaccel
+fi
+
+if has walk; then
+  echo
+  echo "| walk, SDL_FRAMEBUFFER_ACCELERATION=0 | Ir/frame |"
+  echo "|---|---:|"
+  for variant in warehouse warehouse_every_tile; do
+    SDL_FRAMEBUFFER_ACCELERATION=0 collect "walk/$variant" game_frame "walk-$variant"
+    awk -v s="$variant" -v w="$(count "$out/walk-$variant")" \
+      'BEGIN { printf "| %s | %.0f |\n", s, w / 600 }'
+  done
 fi
 
 if has logic; then

@@ -2,7 +2,9 @@
 // as the program's own entry point (the game object, the window, renderer and mixer, the title
 // screen, one frame), without the frame loop. Run from the build folder so content/ resolves.
 //   bench/bench_startup_game          start and present once
-//   bench/bench_startup_game memory   then load every image and sample and print VmHWM
+//   bench/bench_startup_game memory   then load every image and sample, play the warehouse
+//                                     for a few frames (its layers: the map's picture and the
+//                                     dialog's text) and print VmHWM
 #include <SDL.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "bench/peak_memory.h"
 #include "engine/game.h"
 #include "game/config.h"
+#include "game/maze_screen.h"
 #include "game/title_screen.h"
 
 namespace {
@@ -54,7 +57,13 @@ int main(int argc, char* argv[]) {
         for (const char* sample : kSamples) {
             missing += game->audio->load_chunk(sample) ? 0 : 1;
         }
-        std::printf("missing: %d\n", missing);
+        // The warehouse keeps its map and its dialog's text in layers: a few frames of the
+        // level, with an intro text typed, make both.
+        game->set_screen(new MazeScreen(GameState{}));
+        for (int frame = 1; frame <= 10; ++frame) {
+            game->step(game->last_ticks + 16);
+        }
+        std::printf("missing: %d, layers: %zu\n", missing, game->graphics->layers.size());
         print_peak_memory();
     }
     std::fflush(stdout);

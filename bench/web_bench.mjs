@@ -1,6 +1,7 @@
 // Measurements of the browser build (not tests): page load to the first title frame, the bytes
 // the page downloads and what gzip and brotli make of them, and the cost of one frame in the
-// browser against the desktop build (bench/web_frames.cpp, built for both).
+// browser against the desktop build (bench/web_frames.cpp, built for both), with the WebGL draw
+// calls of a browser frame.
 //   node bench/web_bench.mjs --site build-web/site --web-frames build-web/wasm/bench \
 //        --desktop-frames build/bench/web_frames [--loads 5]
 // Needs the browser tests' npm packages (tests/web: npm ci) and Debian's chromium.
@@ -88,9 +89,10 @@ console.log(`page load to first title frame: median ${median(loads).toFixed(0)} 
 function parse(lines) {
   const result = {};
   for (const line of lines) {
-    const [name, frames, med, mean] = line.trim().split(/\s+/);
+    const [name, frames, med, mean, draws] = line.trim().split(/\s+/);
     if (mean !== undefined) {
-      result[name] = { frames: Number(frames), median: Number(med), mean: Number(mean) };
+      result[name] = { frames: Number(frames), median: Number(med), mean: Number(mean),
+                       draws: Number(draws) };
     }
   }
   return result;
@@ -110,13 +112,15 @@ if (options['web-frames'] && options['desktop-frames']) {
     encoding: 'utf8',
   });
   const desktop = parse(output.split('\n'));
-  console.log('state         desktop ms (median/mean)  browser ms (median/mean)  browser / desktop (median)');
+  console.log('state             desktop ms (median/mean)  browser ms (median/mean)  ' +
+              'browser / desktop (median)  WebGL draw calls per frame');
   for (const name of Object.keys(desktop)) {
     const d = desktop[name];
     const w = web[name];
-    console.log(`${name.padEnd(13)} ${d.median.toFixed(3)} / ${d.mean.toFixed(3)}` +
+    console.log(`${name.padEnd(17)} ${d.median.toFixed(3)} / ${d.mean.toFixed(3)}` +
                 `${' '.repeat(12)}${w.median.toFixed(3)} / ${w.mean.toFixed(3)}` +
-                `${' '.repeat(12)}${(w.median / d.median).toFixed(2)}`);
+                `${' '.repeat(12)}${(w.median / d.median).toFixed(2)}` +
+                `${' '.repeat(26)}${w.draws.toFixed(1)}`);
   }
 }
 await browser.close();

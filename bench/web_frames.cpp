@@ -1,15 +1,18 @@
 // The cost of one frame in the same screen states as bench_frames' heaviest (the warehouse with
-// every tile seen, the negotiation with 300 coins), built both for the desktop and for the
-// browser so that the two builds can be compared on one machine. Not a test: it asserts nothing.
+// every tile seen, at the level's start and in the middle of the map; the negotiation with 300
+// coins), built both for the desktop and for the browser so that the two builds can be compared
+// on one machine. Not a test: it asserts nothing.
 //   desktop, from the build folder:  bench/web_frames
 //   browser:                         bench/web_bench.mjs (runs both and prints the ratio)
 // Each frame is Game::step (events, update, clear, draw, present) followed by glFinish in the
 // browser, so that the WebGL drawing the frame asked for is done inside the measured time. The
-// clock advances 16 ms a frame. Prints "state frames median_ms mean_ms" per state.
+// clock advances 16 ms a frame. Prints "state frames median_ms mean_ms" per state, and in the
+// browser the WebGL draw calls per frame after it, which the page counts (web_frames.html).
 #include <SDL.h>
 
 #ifdef __EMSCRIPTEN__
 #include <GLES2/gl2.h>
+#include <emscripten.h>
 #endif
 
 #include <algorithm>
@@ -39,11 +42,30 @@ void step(Game& game) {
     game.step(clock_ms);
 }
 
-void warehouse(Game& game) {
+// Every tile seen, all 14 characters in sight, the longest intro text open; with `middle` the
+// player stands on the floor tile nearest the map's centre and the screen is full of tiles.
+void warehouse_state(Game& game, bool middle) {
     GameState state;
     state.seed = 1;
     auto* maze = new MazeScreen(state, kLevelSeed);
     game.set_screen(maze);
+    if (middle) {
+        std::pair<int, int> centre{0, 0};
+        int best = -1;
+        for (int r = 0; r < Warehouse::kRows; ++r) {
+            for (int c = 0; c < Warehouse::kColumns; ++c) {
+                const int d = (2 * c - Warehouse::kColumns) * (2 * c - Warehouse::kColumns) +
+                              (2 * r - Warehouse::kRows) * (2 * r - Warehouse::kRows);
+                if (maze->warehouse.get_tile(c, r) == Warehouse::Tile::Floor &&
+                    (best < 0 || d < best)) {
+                    best = d;
+                    centre = {c, r};
+                }
+            }
+        }
+        maze->player.set_tile_position(centre);
+        maze->camera.snap(maze->player.draw_box());
+    }
     step(game);
     for (int r = 0; r < Warehouse::kRows; ++r) {
         for (int c = 0; c < Warehouse::kColumns; ++c) {
@@ -84,6 +106,14 @@ void warehouse(Game& game) {
     step(game);
 }
 
+void warehouse(Game& game) {
+    warehouse_state(game, false);
+}
+
+void warehouse_middle(Game& game) {
+    warehouse_state(game, true);
+}
+
 void negotiation(Game& game) {
     GameState state;
     state.seed = 1;
@@ -103,8 +133,18 @@ void negotiation(Game& game) {
     step(game);
 }
 
+// WebGL draw calls so far, as the benchmark page counts them; 0 on the desktop.
+int draw_calls() {
+#ifdef __EMSCRIPTEN__
+    return EM_ASM_INT({ return window.drawCalls || 0; });
+#else
+    return 0;
+#endif
+}
+
 void measure(Game& game, const char* name, void (*setup)(Game&)) {
     setup(game);
+    const int draws_before = draw_calls();
     std::vector<double> times;
     const double tick_ms = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     for (int i = 0; i < kFrames; ++i) {
@@ -119,9 +159,10 @@ void measure(Game& game, const char* name, void (*setup)(Game&)) {
     for (double t : times) {
         sum += t;
     }
+    const double draws = static_cast<double>(draw_calls() - draws_before) / kFrames;
     std::sort(times.begin(), times.end());
-    std::printf("%s %d %.3f %.3f\n", name, kFrames, times[times.size() / 2],
-                sum / static_cast<double>(times.size()));
+    std::printf("%s %d %.3f %.3f %.1f\n", name, kFrames, times[times.size() / 2],
+                sum / static_cast<double>(times.size()), draws);
 }
 
 }  // namespace
@@ -134,6 +175,7 @@ int main(int, char*[]) {
         clock_ms = SDL_GetTicks();
         game.start(new TitleScreen(), clock_ms);
         measure(game, "warehouse", warehouse);
+        measure(game, "warehouse_middle", warehouse_middle);
         measure(game, "negotiation", negotiation);
     }
     std::printf("done\n");

@@ -94,6 +94,9 @@ Game::Frame Game::advance(std::uint32_t now) {
     if (!input.process()) {
         return Frame::Quit;
     }
+    if (input.targets_lost && graphics) {
+        graphics->lose_layers(input.device_lost);
+    }
     // Unsigned difference: a wrap of the tick counter still gives the right frame time.
     const std::uint32_t real_elapsed = now - last_ticks;
     // Taken also while paused, so that the time spent paused never reaches a screen.

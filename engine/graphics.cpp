@@ -18,6 +18,46 @@ constexpr Uint32 kWindowFlags = SDL_WINDOW_OPENGL;
 constexpr Uint32 kWindowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
 #endif
 
+// Whether every pixel has alpha 0 or 255. Pictures without an alpha channel (the large ones)
+// are answered without looking at their pixels.
+bool all_opaque_or_clear(SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    // A colour key makes pixels clear or leaves them opaque: it never blends.
+    if (format->palette) {
+        for (int i = 0; i < format->palette->ncolors; ++i) {
+            const Uint8 alpha = format->palette->colors[i].a;
+            if (alpha != 0 && alpha != 255) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (format->Amask == 0) {
+        return true;
+    }
+    // The decoder's pictures with alpha have 4 bytes a pixel; anything else is converted first.
+    SdlPtr<SDL_Surface> converted;
+    if (format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) {
+        converted.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!converted) {
+            return false;
+        }
+        surface = converted.get();
+        format = surface->format;
+    }
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            const Uint32 alpha = row[x] & format->Amask;
+            if (alpha != 0 && alpha != format->Amask) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Rounds to the nearest integer with halves away from zero.
 int rnd(float value) {
     return static_cast<int>(std::lround(value));
@@ -251,6 +291,8 @@ SDL_Texture* Graphics::load_image(const std::string& file) {
         SdlPtr<SDL_Surface> surface(IMG_Load(key.c_str()));
         if (!surface) {
             std::fprintf(stderr, "Unable to load %s: %s\n", file.c_str(), SDL_GetError());
+        } else if (all_opaque_or_clear(surface.get())) {
+            opaque_or_clear_images.insert(key);
         }
         // Also for a failed load: the null texture remembers the file as missing.
         SdlPtr<SDL_Texture> created(
@@ -261,6 +303,59 @@ SDL_Texture* Graphics::load_image(const std::string& file) {
     last_file = file;
     last_texture = texture;
     return texture;
+}
+
+Graphics::Layer* Graphics::layer(const std::string& name, int width, int height, bool alpha) {
+    Layer& kept = layers[name];
+    if (kept.width != width || kept.height != height || kept.alpha != alpha) {
+        kept.texture.reset();
+        kept.width = width;
+        kept.height = height;
+        kept.alpha = alpha;
+        kept.keeper = 0;
+        if (SDL_RenderTargetSupported(renderer.get())) {
+            // Eight bits a channel, like the frame, so that what is drawn into the layer comes
+            // out of it unchanged; every renderer takes both layouts.
+            kept.texture.reset(SDL_CreateTexture(
+                renderer.get(), alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888,
+                SDL_TEXTUREACCESS_TARGET, width, height));
+        }
+    }
+    // A texture that could not be made is not tried again every frame: the entry stays
+    // without one until a device reset.
+    return kept.texture ? &kept : nullptr;
+}
+
+void Graphics::begin_layer(Layer& layer) {
+    SDL_SetRenderTarget(renderer.get(), layer.texture.get());
+}
+
+void Graphics::end_layer() {
+    SDL_SetRenderTarget(renderer.get(), nullptr);
+}
+
+void Graphics::blit_layer(const Layer& layer, Rect source, Rect dest, bool blend) {
+    SDL_SetTextureBlendMode(layer.texture.get(), blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer.get(), layer.texture.get(), &source, &dest);
+}
+
+void Graphics::lose_layers(bool device) {
+    if (device) {
+        layers.clear();
+        return;
+    }
+    for (auto& entry : layers) {
+        entry.second.keeper = 0;
+    }
+}
+
+std::uint64_t Graphics::new_keeper() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+bool Graphics::opaque_or_clear(const std::string& file) {
+    return load_image(file) && opaque_or_clear_images.count("content/" + file) != 0;
 }
 
 void Graphics::blit(const std::string& file) {

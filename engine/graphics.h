@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/util.h"
 
@@ -57,11 +59,43 @@ public:
 
     // The cached texture of a content file, loaded on first use; null if it cannot be loaded.
     SDL_Texture* load_image(const std::string& file);
+    // Whether every pixel of an image is either opaque or clear (loading it on first use): such
+    // a picture drawn into a layer, and the layer over the frame, gives the very bytes that
+    // drawing it over the frame gives. False for an image that cannot be loaded.
+    bool opaque_or_clear(const std::string& file);
     void blit(const std::string& file);
     void blit(const std::string& file, Rect source, Rect dest);
     void blit_flip(const std::string& file, Rect source, Rect dest, bool flip_horizontal,
                    bool flip_vertical);
     void blit_rot(const std::string& file, Rect source, Rect dest, float angle, Point center);
+
+    // A picture kept from frame to frame in a texture that the renderer draws into, so that what
+    // changes little between frames is not drawn again from many pieces every time.
+    struct Layer {
+        SdlPtr<SDL_Texture> texture;
+        int width = 0;
+        int height = 0;
+        bool alpha = false;
+        // Who drew the picture the layer holds (a number from new_keeper); 0 while it holds
+        // none: new, or wiped when the renderer lost it.
+        std::uint64_t keeper = 0;
+    };
+    // The layer kept under a name for the life of the Graphics, made on first use (and made
+    // again at another size). With `alpha` its pixels can be clear or half-transparent, to be
+    // blended over the frame; without, it is opaque and has the frame's own layout, so that
+    // copying it into the frame is a plain copy. Null when the renderer cannot draw into
+    // textures: the caller then draws straight into the frame.
+    Layer* layer(const std::string& name, int width, int height, bool alpha = false);
+    // Drawing goes into the layer until end_layer sends it to the frame again.
+    void begin_layer(Layer& layer);
+    void end_layer();
+    // Copies part of a layer into the frame: as it is, or blended by its alpha.
+    void blit_layer(const Layer& layer, Rect source, Rect dest, bool blend = false);
+    // The renderer lost what its target textures held, or with `device` every texture: every
+    // layer counts as empty, and after a device reset its texture is made anew.
+    void lose_layers(bool device);
+    // A number for one who draws into layers: never 0, never given twice in a run.
+    static std::uint64_t new_keeper();
 
     SDL_Window* sdl_window() const { return window.get(); }
     SDL_Renderer* sdl_renderer() const { return renderer.get(); }
@@ -77,6 +111,9 @@ private:
 public:
     // Keyed by "content/" and the file name; a null texture marks a file that failed to load.
     std::unordered_map<std::string, SdlPtr<SDL_Texture>> textures;
+    std::unordered_map<std::string, Layer> layers;
+    // The keys of the loaded images whose pixels are all opaque or clear.
+    std::unordered_set<std::string> opaque_or_clear_images;
 
 private:
     // The last file looked up: consecutive blits of one sheet skip building and hashing a key.

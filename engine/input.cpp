@@ -88,6 +88,8 @@ bool Input::process() {
     pressed.clear();
     commands.clear();
     left = false;
+    targets_lost = false;
+    device_lost = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -131,6 +133,13 @@ bool Input::process() {
                     default:
                         break;
                 }
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                device_lost = true;
+                targets_lost = true;
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+                targets_lost = true;
                 break;
             default:
                 break;

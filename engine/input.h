@@ -104,4 +104,8 @@ public:
     // The player left the game during this frame: the window lost the keyboard focus, or was
     // minimised or hidden (in a browser: the page lost focus or its tab was hidden).
     bool left = false;
+    // The renderer lost during this frame what its target textures held, or with
+    // `device_lost` every texture (the graphics device was reset).
+    bool targets_lost = false;
+    bool device_lost = false;
 };

@@ -8,7 +8,7 @@ Config::Config() {
     title = "Tarvick";
     width = 512;
     height = 480;
-    icon = "icon-64.png";
+    icon = "icon-64.bmp";
     frequency = 22050;
     channels = 2;
     chunk_size = 1024;

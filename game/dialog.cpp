@@ -6,7 +6,7 @@
 #include "engine/input.h"
 #include "game/config.h"
 
-Dialog::Dialog() : text(game_font()), box("box.png", 8, 8) {}
+Dialog::Dialog() : text(game_font()), box("box.png", 8, 8), picture("dialog") {}
 
 void Dialog::set_message(const std::string& new_message) {
     message = new_message;
@@ -47,6 +47,5 @@ void Dialog::draw(Graphics& graphics, bool framed) const {
     if (framed) {
         box.draw(graphics, 64, 32, graphics.width() - 128, 96);
     }
-    text.draw(graphics, message.substr(0, std::min(shown, message.size())), 80, 48,
-              Text::Alignment::Left);
+    picture.draw(graphics, text, message.substr(0, std::min(shown, message.size())), 80, 48);
 }

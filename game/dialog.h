@@ -6,6 +6,7 @@
 
 #include "engine/box.h"
 #include "engine/text.h"
+#include "engine/text_picture.h"
 
 class Graphics;
 class Input;
@@ -34,4 +35,8 @@ public:
     // the first character of the dialog's life.
     int timer = 0;
     std::size_t shown = 0;
+
+private:
+    // The text typed so far, kept between frames: drawing keeps it up to date.
+    mutable TextPicture picture;
 };

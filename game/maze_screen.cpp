@@ -149,7 +149,11 @@ void MazeScreen::caught() {
 void MazeScreen::draw(Graphics& g) const {
     const int cam_x = static_cast<int>(std::floor(camera.x));
     const int cam_y = static_cast<int>(std::floor(camera.y));
-    warehouse.draw(g, cam_x, cam_y, false);
+    if (draw_every_tile) {
+        warehouse.draw(g, cam_x, cam_y, false);
+    } else {
+        picture.draw(g, warehouse, cam_x, cam_y);
+    }
     player.draw(g, cam_x, cam_y);
     for (const Worker& worker : worker_list) {
         if (warehouse.box_visible(worker.collision_box())) {

@@ -13,6 +13,7 @@
 #include "game/dialog.h"
 #include "game/maze_player.h"
 #include "game/warehouse.h"
+#include "game/warehouse_picture.h"
 #include "game/worker.h"
 
 // The warehouse level: recruit workers in line of sight, avoid the managers, take the elevator.
@@ -49,8 +50,14 @@ public:
     Dialog dialog;
     std::vector<Worker> worker_list;
     std::vector<Buster> buster_list;
+    // The map is drawn from a picture kept between frames; with this set it is drawn tile by
+    // tile instead, as the warehouse draws itself: the reference the picture is checked against.
+    bool draw_every_tile = false;
 
 private:
+    // Drawing keeps it up to date, so it changes while the screen is drawn.
+    mutable WarehousePicture picture;
+
     // A floor tile drawn at random: column in [1, 44], row in [2, 59], drawn again until floor.
     std::pair<int, int> random_floor_tile();
     // The phases of a frame of play, in the order update runs them.

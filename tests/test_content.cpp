@@ -581,6 +581,20 @@ TEST(Content, OpaquePicturesAreStoredWithoutAnAlphaChannel) {
     }
 }
 
+// The window's icon is read at start-up from an uncompressed copy of the 64-pixel icon.
+TEST(Content, TheWindowIconIsTheSmallIconUncompressed) {
+    std::ifstream file(content_path("icon-64.bmp"), std::ios::binary);
+    std::string head(2, '\0');
+    file.read(head.data(), 2);
+    EXPECT_EQ(head, "BM");
+    const Picture bmp = load("icon-64.bmp");
+    const Picture png = load("icon-64.png");
+    ASSERT_EQ(bmp.w, 64);
+    ASSERT_EQ(bmp.h, 64);
+    EXPECT_EQ(bmp.px, png.px);
+    EXPECT_GT(bmp.clear_share(0, 0, 64, 64), 0.0) << "the rounded corners are clear";
+}
+
 TEST(Content, ToolsPrintTheirUsageOnHelpAndRefuseUnknownOptions) {
     struct Case {
         const char* tool;
@@ -644,6 +658,7 @@ TEST(Content, GeneratingTwiceGivesTheSameBytesAsTheBuild) {
         EXPECT_EQ(bytes, built[name]) << "content/ is not what the generator makes now";
         ++files;
     }
-    EXPECT_EQ(files, std::size(kImages) + std::size(kSamples));
+    // The pictures, the samples and the uncompressed window icon.
+    EXPECT_EQ(files, std::size(kImages) + std::size(kSamples) + 1);
     fs::remove_all(base);
 }

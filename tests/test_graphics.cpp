@@ -140,6 +140,148 @@ TEST_F(GraphicsTest, ImagesAreCachedByPath) {
     EXPECT_EQ(g->textures.count("content/quad.png"), 1u);
 }
 
+// What is drawn into a layer, fog over a picture included, comes out of it unchanged: copied
+// into the frame it gives the bytes that drawing straight into the frame gives, from an opaque
+// layer as from one with alpha. A layer with alpha copied as it is puts its clear pixels into
+// the frame; blended, they leave the frame alone.
+TEST_F(GraphicsTest, ALayerGivesBackWhatWasDrawnIntoIt) {
+    const auto scene = [this] {
+        g->blit("quad.png", {0, 0, 4, 2}, {0, 0, 4, 2});
+        g->blit("quad.png", {0, 0, 4, 2}, {1, 2, 8, 4});
+        g->draw_rect({2, 0}, {6, 6}, 0x00000080, true);
+    };
+    g->clear();
+    scene();
+    const auto direct = read_pixels(*g);
+
+    for (const bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha);
+        Graphics::Layer* layer = g->layer(alpha ? "with alpha" : "opaque", 16, 16, alpha);
+        ASSERT_NE(layer, nullptr);
+        g->begin_layer(*layer);
+        g->clear();
+        scene();
+        g->end_layer();
+        g->clear(0xFFFFFFFF);
+        g->blit_layer(*layer, {0, 0, 16, 16}, {0, 0, 16, 16});
+        EXPECT_EQ(read_pixels(*g), direct);
+    }
+
+    // A clear layer, copied into part of a white frame as it is, then blended.
+    Graphics::Layer* layer = g->layer("with alpha", 16, 16, true);
+    g->begin_layer(*layer);
+    g->clear(0x00000000);
+    g->draw_rect({0, 0}, {1, 1}, 0xFF0000FF, true);
+    g->end_layer();
+    g->clear(0xFFFFFFFF);
+    g->blit_layer(*layer, {0, 0, 2, 2}, {4, 4, 2, 2});
+    EXPECT_EQ(at(4, 4), 0xFF0000FFu);
+    EXPECT_EQ(at(5, 5), kBlack);
+    EXPECT_EQ(at(6, 6), 0xFFFFFFFFu);
+    g->clear(0xFFFFFFFF);
+    g->blit_layer(*layer, {0, 0, 2, 2}, {4, 4, 2, 2}, true);
+    EXPECT_EQ(at(4, 4), 0xFF0000FFu);
+    EXPECT_EQ(at(5, 5), 0xFFFFFFFFu);
+}
+
+TEST_F(GraphicsTest, LayersAreKeptByNameAndForgetTheirKeeperWhenLost) {
+    const std::uint64_t me = Graphics::new_keeper();
+    const std::uint64_t other = Graphics::new_keeper();
+    EXPECT_NE(me, 0u);
+    EXPECT_NE(me, other);
+    Graphics::Layer* a = g->layer("a", 8, 4);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->keeper, 0u);
+    a->keeper = me;
+    SDL_Texture* texture = a->texture.get();
+    EXPECT_EQ(g->layer("a", 8, 4), a);
+    EXPECT_EQ(a->keeper, me);
+    EXPECT_NE(g->layer("b", 8, 4), a);
+
+    // Targets reset: the same textures, but nobody's picture is in them any more.
+    g->lose_layers(false);
+    a = g->layer("a", 8, 4);
+    EXPECT_EQ(a->texture.get(), texture);
+    EXPECT_EQ(a->keeper, 0u);
+
+    // Device reset: every layer is made anew.
+    a->keeper = me;
+    g->lose_layers(true);
+    a = g->layer("a", 8, 4);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->keeper, 0u);
+
+    // Another size, or alpha, is another texture.
+    a->keeper = me;
+    a = g->layer("a", 16, 4);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->width, 16);
+    EXPECT_EQ(a->keeper, 0u);
+    a->keeper = me;
+    a = g->layer("a", 16, 4, true);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->alpha);
+    EXPECT_EQ(a->keeper, 0u);
+}
+
+// A layer keeps its picture over frames: presented, the frame drawn over and another layer
+// drawn into meanwhile, it still gives back what was drawn into it once.
+TEST_F(GraphicsTest, ALayerKeepsItsPictureFromFrameToFrame) {
+    Graphics::Layer* kept = g->layer("kept", 16, 16);
+    ASSERT_NE(kept, nullptr);
+    g->begin_layer(*kept);
+    g->clear();
+    g->blit("quad.png", {0, 0, 4, 2}, {2, 3, 8, 4});
+    g->end_layer();
+    g->clear();
+    g->blit_layer(*kept, {0, 0, 16, 16}, {0, 0, 16, 16});
+    const auto first = read_pixels(*g);
+    EXPECT_EQ(at(2, 3), 0xFF0000FFu);
+
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        g->flip();
+        g->clear(0xFFFFFFFF);
+        g->draw_rect({0, 0}, {16, 16}, 0x00FF00FF, true);
+        Graphics::Layer* other = g->layer("other", 16, 16);
+        ASSERT_NE(other, nullptr);
+        g->begin_layer(*other);
+        g->clear(0x0000FFFF);
+        g->end_layer();
+        kept = g->layer("kept", 16, 16);
+        ASSERT_NE(kept, nullptr);
+        g->blit_layer(*kept, {0, 0, 16, 16}, {0, 0, 16, 16});
+        EXPECT_EQ(read_pixels(*g), first);
+    }
+
+    // Part of it, elsewhere: the same pixels moved.
+    g->clear(0xFFFFFFFF);
+    g->blit_layer(*kept, {2, 3, 2, 2}, {10, 10, 2, 2});
+    EXPECT_EQ(at(10, 10), 0xFF0000FFu);
+    EXPECT_EQ(at(11, 11), 0xFF0000FFu);
+    EXPECT_EQ(at(12, 12), 0xFFFFFFFFu);
+}
+
+TEST_F(GraphicsTest, ImagesOfOnlyOpaqueAndClearPixelsAreKnown) {
+    struct Case {
+        const char* file;
+        std::uint32_t (*colour)(int, int);
+        bool opaque_or_clear;
+    };
+    const Case cases[] = {
+        {"solid.png", [](int, int) { return 0x102030FFu; }, true},
+        {"holes.png", [](int x, int) { return x % 2 ? 0x102030FFu : 0x00000000u; }, true},
+        {"soft.png", [](int x, int) { return x % 2 ? 0x102030FFu : 0x10203080u; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        write_png(content.path(c.file), 4, 4, c.colour);
+        EXPECT_EQ(g->opaque_or_clear(c.file), c.opaque_or_clear);
+    }
+    CaptureStderr err;
+    EXPECT_FALSE(g->opaque_or_clear("missing.png"));
+}
+
 TEST(GraphicsWindow, LeavingFullScreenRestoresTheConfiguredSize) {
     SdlSession sdl;
     Graphics::Config config;

@@ -153,6 +153,32 @@ TEST_F(InputEventsTest, CommandKeysReachTheLoopButNoScreen) {
     }
 }
 
+TEST_F(InputEventsTest, ALostRenderTargetOrDeviceIsReportedForOneFrame) {
+    struct Case {
+        Uint32 type;
+        bool targets_lost;
+        bool device_lost;
+    };
+    const Case cases[] = {
+        {SDL_RENDER_TARGETS_RESET, true, false},
+        {SDL_RENDER_DEVICE_RESET, true, true},
+        {SDL_USEREVENT, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = c.type;
+        SDL_PushEvent(&event);
+        input.process();
+        EXPECT_EQ(input.targets_lost, c.targets_lost);
+        EXPECT_EQ(input.device_lost, c.device_lost);
+        input.process();
+        EXPECT_FALSE(input.targets_lost);
+        EXPECT_FALSE(input.device_lost);
+    }
+}
+
 TEST_F(InputEventsTest, LeavingTheWindowIsReportedForOneFrame) {
     struct Case {
         SDL_WindowEventID kind;

@@ -372,3 +372,62 @@ bool save_png(const Image& image, const std::string& path) {
     }
     return ok;
 }
+
+bool save_bmp(const Image& image, const std::string& path) {
+    // A BITMAPV4HEADER, whose colour masks carry the alpha channel.
+    constexpr std::uint32_t kFileHeader = 14;
+    constexpr std::uint32_t kInfoHeader = 108;
+    const auto w = static_cast<std::uint32_t>(image.width());
+    const auto h = static_cast<std::uint32_t>(image.height());
+    const std::uint32_t data = w * h * 4;
+    std::vector<unsigned char> bytes;
+    const auto u16 = [&bytes](std::uint32_t v) {
+        bytes.push_back(static_cast<unsigned char>(v));
+        bytes.push_back(static_cast<unsigned char>(v >> 8));
+    };
+    const auto u32 = [&u16](std::uint32_t v) {
+        u16(v & 0xffff);
+        u16(v >> 16);
+    };
+    bytes.push_back('B');
+    bytes.push_back('M');
+    u32(kFileHeader + kInfoHeader + data);
+    u32(0);
+    u32(kFileHeader + kInfoHeader);
+    u32(kInfoHeader);
+    u32(w);
+    u32(static_cast<std::uint32_t>(-static_cast<std::int32_t>(h)));  // negative: top row first
+    u16(1);                                                          // planes
+    u16(32);                                                         // bits per pixel
+    u32(3);                                                          // BI_BITFIELDS
+    u32(data);
+    u32(2835);  // 72 dots per inch, in dots per metre
+    u32(2835);
+    u32(0);           // colours used
+    u32(0);           // important colours
+    u32(0x00ff0000);  // red mask
+    u32(0x0000ff00);  // green
+    u32(0x000000ff);  // blue
+    u32(0xff000000);  // alpha
+    u32(0x73524742);  // colour space "sRGB"
+    for (int i = 0; i < 12; ++i) {
+        u32(0);  // end points and gamma, unused with sRGB
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const Colour c = image.get(x, y);  // 0xRRGGBBAA
+            u32((c >> 8) | (c << 24));         // stored as B, G, R, A
+        }
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    ok = std::fclose(file.release()) == 0 && ok;
+    if (!ok) {
+        std::fprintf(stderr, "Cannot write %s\n", path.c_str());
+    }
+    return ok;
+}

@@ -125,3 +125,6 @@ private:
 // Writes the image as a PNG, without an alpha channel when every pixel is opaque; the same
 // picture always gives the same bytes. Returns false and prints why on failure.
 bool save_png(const Image& image, const std::string& path);
+// Writes the image as an uncompressed 32-bit BMP with alpha, rows top to bottom: read with no
+// decompression at all.
+bool save_bmp(const Image& image, const std::string& path);

@@ -40,6 +40,11 @@ bool write_content(const std::string& folder) {
     bool ok = true;
     for (const auto& [name, image] : art::make_all()) {
         ok = save_png(image, folder + "/" + name) && ok;
+        if (name == "icon-64.png") {
+            // The window's icon again, uncompressed: the program reads it while it starts,
+            // before its first picture, where inflating a PNG would cost more than the file.
+            ok = save_bmp(image, folder + "/icon-64.bmp") && ok;
+        }
     }
     for (const auto& [name, samples] : sound::make_all()) {
         ok = sound::write_wav(folder + "/" + name, samples) && ok;
