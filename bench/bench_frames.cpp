@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "bench/render_log.h"
+#include "bench/warehouse_scene.h"
 #include "engine/game.h"
 #include "game/boss_screen.h"
 #include "game/config.h"
@@ -70,17 +71,6 @@ T& install(T* screen) {
     return *screen;
 }
 
-// The longest of a list of texts: the most glyphs to draw.
-std::size_t longest(const std::vector<std::string>& texts) {
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < texts.size(); ++i) {
-        if (texts[i].size() > texts[best].size()) {
-            best = i;
-        }
-    }
-    return best;
-}
-
 // Each set-up installs a new screen and brings it into the state to measure.
 
 void title() {
@@ -88,66 +78,12 @@ void title() {
     game->step(next_frame_time());
 }
 
-// A heavy warehouse frame: every tile seen, and most of them under fog; all 14 characters in
-// sight and drawn; the longest intro message open and fully typed. At the start the camera
-// shows the bottom rows of the map; with the player moved to the middle of the map the
-// screen is filled with tiles, the heaviest frame.
+// The heaviest warehouse frame (bench/warehouse_scene.h).
 MazeScreen& warehouse_setup(bool middle = false) {
     GameState state;
     state.seed = 1;
     MazeScreen& maze = install(new MazeScreen(state, kLevelSeed));
-    if (middle) {
-        // The floor tile nearest to the map's centre.
-        std::pair<int, int> centre{0, 0};
-        int best = -1;
-        for (int r = 0; r < Warehouse::kRows; ++r) {
-            for (int c = 0; c < Warehouse::kColumns; ++c) {
-                const int d = (2 * c - Warehouse::kColumns) * (2 * c - Warehouse::kColumns) +
-                              (2 * r - Warehouse::kRows) * (2 * r - Warehouse::kRows);
-                if (maze.warehouse.get_tile(c, r) == Warehouse::Tile::Floor &&
-                    (best < 0 || d < best)) {
-                    best = d;
-                    centre = {c, r};
-                }
-            }
-        }
-        maze.player.set_tile_position(centre);
-        maze.camera.snap(maze.player.draw_box());
-    }
-    game->step(next_frame_time());  // line of sight, and the first intro message
-    for (int r = 0; r < Warehouse::kRows; ++r) {
-        for (int c = 0; c < Warehouse::kColumns; ++c) {
-            maze.warehouse.set_visible(c, r, true);
-        }
-    }
-    // Sight shrinks to the player's surroundings; everything stays seen.
-    game->step(next_frame_time());
-    std::vector<std::pair<int, int>> in_sight;
-    for (int r = 0; r < Warehouse::kRows; ++r) {
-        for (int c = 0; c < Warehouse::kColumns; ++c) {
-            const Warehouse::Cell cell = maze.warehouse.get_cell(c, r);
-            if (cell.visible && cell.tile == Warehouse::Tile::Floor) {
-                in_sight.emplace_back(c, r);
-            }
-        }
-    }
-    std::size_t next = 0;
-    auto place = [&](MazeChar& character) {
-        if (!in_sight.empty()) {
-            character.set_tile_position(in_sight[(next++ * 7) % in_sight.size()]);
-        }
-    };
-    for (Worker& worker : maze.worker_list) {
-        place(worker);
-    }
-    for (Buster& buster : maze.buster_list) {
-        place(buster);
-    }
-    const std::size_t text = longest(MazeScreen::kIntroText);
-    maze.dialog.set_message(MazeScreen::kIntroText[text]);
-    maze.dialog.shown = maze.dialog.message.size();
-    maze.intro_index = text + 1;
-    game->step(next_frame_time());
+    bench::stage_heaviest_warehouse(maze, middle, [] { game->step(next_frame_time()); });
     return maze;
 }
 
@@ -224,7 +160,7 @@ void story() {
     state.seed = 1;
     WinScreen& win = install(new WinScreen(state));
     game->step(next_frame_time());
-    const std::size_t text = longest(WinScreen::kStoryText);
+    const std::size_t text = bench::longest(WinScreen::kStoryText);
     win.dialog.set_message(WinScreen::kStoryText[text]);
     win.dialog.shown = win.dialog.message.size();
     win.story_index = text + 1;

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/warehouse_scene.h"
 #include "engine/game.h"
 #include "game/boss_screen.h"
 #include "game/config.h"
@@ -42,68 +43,13 @@ void step(Game& game) {
     game.step(clock_ms);
 }
 
-// Every tile seen, all 14 characters in sight, the longest intro text open; with `middle` the
-// player stands on the floor tile nearest the map's centre and the screen is full of tiles.
+// The heaviest warehouse frame (bench/warehouse_scene.h).
 void warehouse_state(Game& game, bool middle) {
     GameState state;
     state.seed = 1;
     auto* maze = new MazeScreen(state, kLevelSeed);
     game.set_screen(maze);
-    if (middle) {
-        std::pair<int, int> centre{0, 0};
-        int best = -1;
-        for (int r = 0; r < Warehouse::kRows; ++r) {
-            for (int c = 0; c < Warehouse::kColumns; ++c) {
-                const int d = (2 * c - Warehouse::kColumns) * (2 * c - Warehouse::kColumns) +
-                              (2 * r - Warehouse::kRows) * (2 * r - Warehouse::kRows);
-                if (maze->warehouse.get_tile(c, r) == Warehouse::Tile::Floor &&
-                    (best < 0 || d < best)) {
-                    best = d;
-                    centre = {c, r};
-                }
-            }
-        }
-        maze->player.set_tile_position(centre);
-        maze->camera.snap(maze->player.draw_box());
-    }
-    step(game);
-    for (int r = 0; r < Warehouse::kRows; ++r) {
-        for (int c = 0; c < Warehouse::kColumns; ++c) {
-            maze->warehouse.set_visible(c, r, true);
-        }
-    }
-    step(game);
-    std::vector<std::pair<int, int>> in_sight;
-    for (int r = 0; r < Warehouse::kRows; ++r) {
-        for (int c = 0; c < Warehouse::kColumns; ++c) {
-            const Warehouse::Cell cell = maze->warehouse.get_cell(c, r);
-            if (cell.visible && cell.tile == Warehouse::Tile::Floor) {
-                in_sight.emplace_back(c, r);
-            }
-        }
-    }
-    std::size_t next = 0;
-    auto place = [&](MazeChar& character) {
-        if (!in_sight.empty()) {
-            character.set_tile_position(in_sight[(next++ * 7) % in_sight.size()]);
-        }
-    };
-    for (Worker& worker : maze->worker_list) {
-        place(worker);
-    }
-    for (Buster& buster : maze->buster_list) {
-        place(buster);
-    }
-    std::size_t longest = 0;
-    for (std::size_t i = 1; i < MazeScreen::kIntroText.size(); ++i) {
-        if (MazeScreen::kIntroText[i].size() > MazeScreen::kIntroText[longest].size()) {
-            longest = i;
-        }
-    }
-    maze->dialog.set_message(MazeScreen::kIntroText[longest]);
-    maze->dialog.shown = maze->dialog.message.size();
-    maze->intro_index = longest + 1;
-    step(game);
+    bench::stage_heaviest_warehouse(*maze, middle, [&game] { step(game); });
 }
 
 void warehouse(Game& game) {
@@ -136,7 +82,7 @@ void negotiation(Game& game) {
 // WebGL draw calls so far, as the benchmark page counts them; 0 on the desktop.
 int draw_calls() {
 #ifdef __EMSCRIPTEN__
-    return EM_ASM_INT({ return window.drawCalls || 0; });
+    return emscripten_run_script_int("window.drawCalls || 0");
 #else
     return 0;
 #endif
