@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tools/fresh_root.sh: the parts that decide what it does (which apt source the root is made
+# tools/ci/fresh_root.sh: the parts that decide what it does (which apt source the root is made
 # from, what counts as mounted in the root, which apt settings the root gets, one bare tarball
 # made by runs at once), then, as root where mount namespaces can be made, real runs stopped
 # during the mount step (interrupted, killed, or a mount that fails) on a simulated host whose
@@ -9,8 +9,8 @@
 # behind. The program path ($1) is not used.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-script=$here/tools/fresh_root.sh
-# shellcheck source=../tools/fresh_root.sh
+script=$here/tools/ci/fresh_root.sh
+# shellcheck source=../tools/ci/fresh_root.sh
 source "$script"
 tmp=$(mktemp -d)
 host_table_before=$(cat /proc/self/mountinfo)

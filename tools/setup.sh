@@ -10,7 +10,7 @@
 #                         browser tests (see tools/web.sh)
 #   tools/setup.sh release
 #                         build every artefact of a release from HEAD into dist-out/ (see
-#                         tools/release.sh)
+#                         tools/ci/release.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The browser build and the release have their own scripts, which check their words before
@@ -19,7 +19,7 @@ if [ "${1:-}" = web ]; then
   exec bash tools/web.sh "${@:2}"
 fi
 if [ "${1:-}" = release ]; then
-  exec bash tools/release.sh "${@:2}"
+  exec bash tools/ci/release.sh "${@:2}"
 fi
 
 usage() {
@@ -52,7 +52,7 @@ if [ "$mode" != run ]; then
   packages="$packages file dpkg-dev lintian desktop-file-utils appstream"
 fi
 
-bash tools/install_missing.sh $packages
+bash tools/ci/install_missing.sh $packages
 
 case "$mode" in
   run)

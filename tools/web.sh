@@ -28,7 +28,7 @@ if [ "$mode" = test ]; then
   packages="$packages chromium firefox-esr xvfb xauth unzip"
   command -v npm >/dev/null 2>&1 || packages="$packages npm"
 fi
-bash tools/install_missing.sh $packages
+bash tools/ci/install_missing.sh $packages
 
 # Emscripten's JavaScript tools look for their modules (acorn) among Debian's; harmless when
 # node is Debian's own.

@@ -5,12 +5,12 @@
 #   tarvick-X.Y.Z.tar.gz       the source (git archive of HEAD); everything below is built from
 #                              it unpacked, so it is known to configure and build on its own
 #   tarvick_X.Y.Z_ARCH.deb     Release build, stripped; lintian, desktop-file-validate and
-#                              appstreamcli find nothing (tools/check_deb.sh)
+#                              appstreamcli find nothing (tools/ci/check_deb.sh)
 #   tarvick-X.Y.Z-web.zip      the browser build for a game host (tests/web/zip_check.mjs)
 #   SHA256SUMS                 for `sha256sum -c SHA256SUMS`
 # Refuses a work tree with changes that are not committed (files changed, new files not ignored).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 usage() {
   echo "usage: tools/setup.sh release" >&2
   exit 2
@@ -36,7 +36,7 @@ version=$(git show HEAD:CMakeLists.txt |
 # To build, to package and check the package, to build for the browser and check the zip.
 packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev"
 packages="$packages file dpkg-dev lintian desktop-file-utils appstream xz-utils emscripten unzip"
-bash tools/install_missing.sh $packages
+bash tools/ci/install_missing.sh $packages
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvick-release.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -61,7 +61,7 @@ stage "the .deb"
 (cd "$work/build" && cpack -G DEB -B "$work/deb" >/dev/null)
 deb=tarvick_${version}_$(dpkg --print-architecture).deb
 cp "$work/deb/$deb" "$out/"
-bash "$src/tools/check_deb.sh" "$out/$deb"
+bash "$src/tools/ci/check_deb.sh" "$out/$deb"
 
 stage "the browser zip from the unpacked archive"
 bash "$src/tools/web.sh" build

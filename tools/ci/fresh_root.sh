@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command on a copy of this work tree inside a fresh Debian root, as a new machine would:
-#   tools/fresh_root.sh bash tools/setup.sh test
+#   tools/ci/fresh_root.sh bash tools/setup.sh test
 # The root is a bare `debootstrap --variant=minbase` of the host's Debian release from the host's
 # own apt source. The bare root is kept as a tarball outside the work tree (TARVICK_ROOT_CACHE,
 # default /var/cache/tarvick) so that later runs skip the download; nothing the project installs
@@ -228,7 +228,7 @@ ensure_bare_tarball() {
 
 main() {
   local here
-  here=$(cd "$(dirname "$0")/.." && pwd)
+  here=$(cd "$(dirname "$0")/../.." && pwd)
   [ $# -gt 0 ] || { echo "usage: $0 command [argument ...]" >&2; exit 2; }
   [ "$(id -u)" -eq 0 ] || fail "needs root (it makes a Debian root and mounts into it)"
 
