@@ -5,13 +5,22 @@
 # own apt source. The bare root is kept as a tarball outside the work tree (TARVICK_ROOT_CACHE,
 # default /var/cache/tarvick) so that later runs skip the download; nothing the project installs
 # ever goes into that tarball. The command runs as root with a clean environment (PATH, HOME,
-# LANG). Needs root and debootstrap (installed when missing).
+# LANG). Needs root and debootstrap (installed when missing). The cache folder must be root's
+# own and writable by root only: whoever can write there chooses what later roots run as root.
 #
 # The whole run happens in a mount namespace of its own whose mounts are all private: /proc,
 # /sys and /dev of the root are mounted there only, nothing mounted or unmounted on either side
 # reaches the other, and every mount vanishes with the last process of the run, also after an
 # interrupt or a kill. The cleanup that unmounts them explicitly is a second line of defence
 # that only ever runs inside that namespace. Runs at once share the tarball cache under a lock.
+#
+# The command cannot reach the host: it runs in a PID namespace of its own (with its own /proc,
+# whose /proc/sys is read-only) and IPC namespace, both ended with every process in them when
+# the run ends, however it ends; /sys is read-only; /dev is a small tmpfs of its own (null,
+# zero, full, random, urandom, tty, a new devpts instance for terminals, a tmpfs for shared
+# memory, and the usual links into /proc/self/fd); the capabilities that mount, make device
+# nodes, load modules or reach hardware are dropped. Files copied into the root replace what is
+# there and never follow a link found inside it.
 #
 # The functions are also read by tests/fresh_root_check.sh; only a direct call runs main.
 set -euo pipefail
@@ -174,22 +183,144 @@ all_private() {
     END { exit tagged ? 1 : 0 }' "${1:-/proc/self/mountinfo}"
 }
 
+# Makes the folder DIR (absolute, as the root sees it) in ROOT and every folder above it, and
+# refuses a link or a file on the way: a link planted in the root would lead what follows out
+# of it.
+#   root_dir ROOT DIR
+root_dir() {
+  local root=$1 path=$1 part
+  local parts=()
+  IFS=/ read -ra parts <<<"${2#/}"
+  for part in "${parts[@]}"; do
+    case "$part" in
+      "" | .) continue ;;
+      ..)
+        echo "fresh_root.sh: refused: $2 climbs out with .." >&2
+        return 1
+        ;;
+    esac
+    path=$path/$part
+    if [ -L "$path" ] || { [ -e "$path" ] && [ ! -d "$path" ]; }; then
+      echo "fresh_root.sh: refused: ${path#"$root"} in the root is a link or not a folder" >&2
+      return 1
+    fi
+    [ -d "$path" ] || mkdir -m 755 "$path" || return 1
+  done
+}
+
+# Copies the file SOURCE (a link there is followed: it is the host's) to DEST (absolute, as the
+# root sees it) in ROOT: whatever is at DEST is removed first and replaced, never written
+# through; a folder there is refused.
+#   copy_into_root SOURCE ROOT DEST
+copy_into_root() {
+  local source=$1 root=$2 dest=$3
+  root_dir "$root" "$(dirname "$dest")" || return 1
+  if [ -d "$root$dest" ] && [ ! -L "$root$dest" ]; then
+    echo "fresh_root.sh: refused: $dest in the root is a folder" >&2
+    return 1
+  fi
+  rm -f "$root$dest" || return 1
+  cp -L -T --preserve=mode,timestamps "$source" "$root$dest"
+}
+
 # Gives a new root the apt sources and settings of the host: the host's sources.list (if any)
-# replaces the one debootstrap wrote, sources.list.d/ and apt.conf.d/ are copied.
+# replaces the one debootstrap wrote, the files of sources.list.d/ and apt.conf.d/ are copied
+# (by copy_into_root).
 #   copy_apt_config HOST_APT_DIR ROOT
 copy_apt_config() {
-  local apt=$1 root=$2
-  rm -f "$root/etc/apt/sources.list"
-  mkdir -p "$root/etc/apt/sources.list.d" "$root/etc/apt/apt.conf.d"
+  local apt=$1 root=$2 folder file
+  root_dir "$root" /etc/apt/sources.list.d && root_dir "$root" /etc/apt/apt.conf.d || return 1
+  rm -f "$root/etc/apt/sources.list" || return 1
   if [ -f "$apt/sources.list" ]; then
-    cp -a "$apt/sources.list" "$root/etc/apt/sources.list"
+    copy_into_root "$apt/sources.list" "$root" /etc/apt/sources.list || return 1
   fi
-  if [ -d "$apt/sources.list.d" ]; then
-    cp -a "$apt/sources.list.d/." "$root/etc/apt/sources.list.d/"
-  fi
-  if [ -d "$apt/apt.conf.d" ]; then
-    cp -a "$apt/apt.conf.d/." "$root/etc/apt/apt.conf.d/"
-  fi
+  for folder in sources.list.d apt.conf.d; do
+    [ -d "$apt/$folder" ] || continue
+    while IFS= read -r -d '' file; do
+      copy_into_root "$file" "$root" "/etc/apt/$folder/$(basename "$file")" || return 1
+    done < <(find "$apt/$folder" -mindepth 1 -maxdepth 1 -xtype f -print0)
+  done
+}
+
+# Refuses (with a message) a cache folder or cached tarball that root does not own or that
+# group or others can write: its contents become the root that every later run runs as root.
+#   check_cache PATH...
+check_cache() {
+  local path owner mode
+  for path in "$@"; do
+    [ -e "$path" ] || continue
+    owner=$(stat -L -c %u "$path") && mode=$(stat -L -c %a "$path") || return 1
+    if [ "$owner" != 0 ] || (((8#$mode & 8#022) != 0)); then
+      echo "fresh_root.sh: refused: $path belongs to uid $owner with mode $mode; the cache must" \
+        "be root's own and writable by root only (chown root, chmod go-w, or another" \
+        "TARVICK_ROOT_CACHE)" >&2
+      return 1
+    fi
+  done
+}
+
+# The root's /sys (sysfs alone, read-only, nothing of what is mounted below it on the host) and
+# a /dev of its own: a small tmpfs with the six character devices, a new devpts instance (its
+# ptmx linked from /dev/ptmx), a tmpfs for shared memory, and the links into /proc/self/fd.
+#   mount_sys_and_dev ROOT
+mount_sys_and_dev() {
+  local root=$1 name major minor
+  root_dir "$root" /sys && root_dir "$root" /dev && root_dir "$root" /proc || return 1
+  mount --bind /sys "$root/sys" || return 1
+  mount -o remount,bind,ro,nosuid,nodev,noexec "$root/sys" || return 1
+  mount -t tmpfs -o mode=755,size=1m,nosuid,noexec tmpfs "$root/dev" || return 1
+  while read -r name major minor; do
+    mknod -m 666 "$root/dev/$name" c "$major" "$minor" || return 1
+  done <<<"$dev_nodes"
+  mkdir -m 755 "$root/dev/pts" && mkdir -m 1777 "$root/dev/shm" || return 1
+  mount -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5,nosuid,noexec devpts \
+    "$root/dev/pts" || return 1
+  mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm" || return 1
+  ln -s pts/ptmx "$root/dev/ptmx" && ln -s /proc/self/fd "$root/dev/fd" &&
+    ln -s /proc/self/fd/0 "$root/dev/stdin" && ln -s /proc/self/fd/1 "$root/dev/stdout" &&
+    ln -s /proc/self/fd/2 "$root/dev/stderr"
+}
+# The device nodes of the root's /dev: name, major, minor.
+dev_nodes='null 1 3
+zero 1 5
+full 1 7
+random 1 8
+urandom 1 9
+tty 5 0'
+
+# What the command may do as root: own and change files, switch users (apt, dpkg), signal its
+# own processes. Mounting, device nodes, modules, raw I/O, the clock and tracing are left out.
+kept_capabilities=chown,dac_override,fowner,fsetid,kill,setgid,setuid,setpcap,setfcap
+kept_capabilities=$kept_capabilities,net_bind_service,sys_chroot,audit_write
+
+# The first process of the command's PID namespace, in a mount namespace of its own: mounts the
+# namespace's /proc in ROOT with /proc/sys and /proc/sysrq-trigger read-only, then becomes the
+# command (COMMAND is one string of quoted words) chrooted into ROOT with the kept capabilities
+# only and a clean environment.
+#   enter_root ROOT COMMAND
+enter_root() {
+  local root=$1 command=$2 path
+  mount -t proc -o nosuid,nodev,noexec proc "$root/proc" || exit 1
+  for path in "$root/proc/sys" "$root/proc/sysrq-trigger"; do
+    [ -e "$path" ] || continue  # a kernel without magic SysRq has no trigger
+    mount --bind "$path" "$path" && mount -o remount,bind,ro "$path" || exit 1
+  done
+  exec setpriv --bounding-set "-all,+${kept_capabilities//,/,+}" \
+    chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    HOME=/root LANG=C.UTF-8 bash -c "cd /src/tarvick &&$command"
+}
+
+# Ends the command's PID namespace, if it is still there: killing its first process (from
+# outside, which a namespace's first process cannot ignore) takes every other one along, and
+# unshare returns once they are all gone.
+#   end_namespace UNSHARE_PID
+end_namespace() {
+  local unshare=$1 first
+  kill -0 "$unshare" 2>/dev/null || return 0
+  first=$(cat "/proc/$unshare/task/$unshare/children" 2>/dev/null) || first=""
+  # shellcheck disable=SC2086
+  kill -KILL ${first:-$unshare} 2>/dev/null || true
+  wait "$unshare" 2>/dev/null || true
 }
 
 # debootstrap of a bare root into ROOT from MIRROR, its log in LOG.
@@ -255,6 +386,8 @@ main() {
 
   local cache=${TARVICK_ROOT_CACHE:-/var/cache/tarvick}
   local bare="$cache/$suite-minbase-$arch.tar"
+  [ -e "$cache" ] || mkdir -p -m 755 "$cache"
+  check_cache "$cache" "$bare" || exit 2
   work=$(mktemp -d "${TMPDIR:-/var/tmp}/tarvick-root.XXXXXX")
   work=$(realpath "$work")
   root="$work/root"
@@ -268,27 +401,39 @@ main() {
   tar -C "$root" -xf "$bare"
 
   # The new machine uses the same apt sources and settings as this one, and its name servers.
-  copy_apt_config /etc/apt "$root"
+  copy_apt_config /etc/apt "$root" || fail "could not copy apt's settings into the root"
   if [ -n "$keyring" ] && [ -f "$keyring" ]; then
-    mkdir -p "$root$(dirname "$keyring")"
-    cp "$keyring" "$root$keyring"
+    copy_into_root "$keyring" "$root" "$keyring" || fail "could not copy $keyring into the root"
   fi
-  [ -e /etc/resolv.conf ] && cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+  if [ -e /etc/resolv.conf ]; then
+    copy_into_root /etc/resolv.conf "$root" /etc/resolv.conf ||
+      fail "could not copy /etc/resolv.conf into the root"
+  fi
 
-  # /proc, and /sys and /dev with what is mounted below them (/dev/pts, /dev/shm).
-  mount -t proc proc "$root/proc"
-  mount --rbind /sys "$root/sys"
-  mount --rbind /dev "$root/dev"
+  mount_sys_and_dev "$root" || fail "could not mount /sys and /dev in the root"
 
   # The work tree as a clone would have it: tracked and new files, nothing ignored (no build/).
-  mkdir -p "$root/src/tarvick"
+  root_dir "$root" /src/tarvick || fail "could not make /src/tarvick in the root"
   git -C "$here" ls-files -z --cached --others --exclude-standard |
     (cd "$here" && tar --null -T - -cf -) | tar -C "$root/src/tarvick" -xf -
 
+  # The command in PID, IPC and mount namespaces of its own, in the background so that an
+  # interrupt reaches this script at once (whose cleanup ends the namespace). Its unshare dies
+  # with this script (a kill -9 included) and takes the namespace along; signals a background
+  # job would ignore are the command's to handle again.
   local command
   printf -v command ' %q' "$@"
-  chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root LANG=C.UTF-8 bash -c "cd /src/tarvick &&$command"
+  exec 3<&0
+  env --default-signal=INT,QUIT setpriv --pdeathsig KILL \
+    unshare --pid --ipc --mount --propagation private --fork --kill-child \
+    bash -c "kept_capabilities=$kept_capabilities; $(declare -f enter_root); enter_root \"\$@\"" \
+    enter_root "$root" "$command" <&3 3<&- &
+  namespace_pid=$!
+  exec 3<&-
+  local status=0
+  wait "$namespace_pid" || status=$?
+  namespace_pid=""
+  return "$status"
 }
 
 # Runs on every exit of main, inside the private namespace only: unmounts whatever is still
@@ -298,6 +443,7 @@ main() {
 cleanup() {
   local status=$? point
   trap - INT TERM
+  [ -z "${namespace_pid:-}" ] || end_namespace "$namespace_pid"
   local points=()
   mapfile -t points < <(mount_points_below "$work" | awk '{ print length($0) "\t" $0 }' |
     sort -rn | cut -f2-)
