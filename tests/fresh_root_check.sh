@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # tools/ci/fresh_root.sh: the parts that decide what it does (which apt source the root is made
-# from, what counts as mounted in the root, which apt settings the root gets, one bare tarball
+# from, what counts as mounted in the root, which apt settings the root gets, that copies into
+# the root never follow a link planted there, which cache folders are refused, one bare tarball
 # made by runs at once), then, as root where mount namespaces can be made, real runs stopped
 # during the mount step (interrupted, killed, or a mount that fails) on a simulated host whose
 # /dev and /sys propagate mounts, as systemd sets a host up: the host's mount table is the same
-# after every one of them, and the run's folder is gone. Rows this machine cannot run (no root,
+# after every one of them, and the run's folder is gone. Then runs that reach the command, in a
+# small root of the host's programs, whole, interrupted and killed: a process the command left
+# behind (in a session of its own) is gone when the run ends, /dev holds only its listed
+# entries, /sys and /proc/sys cannot be written, mounting and device nodes are refused, and the
+# host's mount table (mountinfo and findmnt) is the same. Rows this machine cannot run (no root,
 # no mount namespaces, as inside a chroot) are skipped with a line saying so; nothing is left
 # behind. The program path ($1) is not used.
 set -euo pipefail
@@ -14,6 +19,7 @@ script=$here/tools/ci/fresh_root.sh
 source "$script"
 tmp=$(mktemp -d)
 host_table_before=$(cat /proc/self/mountinfo)
+host_findmnt_before=$(findmnt -rn)
 finish() {
   if mounts_below "$(realpath "$tmp")"; then
     echo "FAIL: something is still mounted in $tmp; left in place"
@@ -198,6 +204,84 @@ copy_case "a host with a one-line sources.list only" "deb http://host bookworm m
   "deb http://host bookworm main"
 copy_case "a host with deb822 sources only" "" "(none)"
 
+# Links planted in the root (SETUP runs in it; $outside is a folder beside it): a copy replaces
+# what is at its place and never writes through it; a link or a file among the folders above
+# refuses the copy with a message. Outside the root nothing changes either way.
+#   link_case NAME replaced|refused DEST SETUP
+link_case() {
+  local name=$1 expected=$2 dest=$3 setup=$4 got=replaced
+  cases=$((cases + 1))
+  local root=$tmp/link-root$cases outside=$tmp/outside$cases
+  mkdir -p "$root/etc" "$outside"
+  echo outside >"$outside/file"
+  echo host >"$tmp/source$cases"
+  (cd "$root" && eval "$setup")
+  copy_into_root "$tmp/source$cases" "$root" "$dest" 2>"$tmp/message$cases" || got=refused
+  [ "$got" = "$expected" ] || bad "links, $name: $got, expected $expected"
+  [ "$(cat "$outside/file")" = outside ] && [ "$(ls "$outside")" = file ] ||
+    bad "links, $name: the copy changed the folder outside the root"
+  if [ "$got" = replaced ]; then
+    [ ! -L "$root$dest" ] && [ "$(cat "$root$dest")" = host ] ||
+      bad "links, $name: $dest is not the copied file"
+  else
+    grep -q "refused" "$tmp/message$cases" || bad "links, $name: no message"
+  fi
+}
+link_case "a link to a file outside" replaced /etc/resolv.conf 'ln -s "$outside/file" etc/resolv.conf'
+link_case "a link to a missing file outside" replaced /etc/resolv.conf \
+  'ln -s "$outside/new" etc/resolv.conf'
+link_case "a relative link climbing out" replaced /etc/resolv.conf \
+  'ln -s "../../outside$cases/file" etc/resolv.conf'
+link_case "a file with a second name outside" replaced /etc/resolv.conf \
+  'ln "$outside/file" etc/resolv.conf'
+link_case "apt's folder a link to a folder outside" refused /etc/apt/sources.list.d/debian.sources \
+  'ln -s "$outside" etc/apt'
+link_case "the keyrings' folder a link outside" refused \
+  /usr/share/keyrings/debian-archive-keyring.gpg 'mkdir -p usr/share && ln -s "$outside" usr/share/keyrings'
+link_case "a folder where the file goes" refused /etc/resolv.conf 'mkdir etc/resolv.conf'
+link_case "a file where a folder goes" refused /etc/apt/apt.conf.d/80retries 'echo x >etc/apt'
+link_case "a path that climbs out" refused /etc/../../outside/file 'true'
+# All of apt's settings, with apt.conf.d/ a link out of the root: refused, nothing written.
+cases=$((cases + 1))
+mkdir -p "$tmp/link-root$cases/etc/apt" "$tmp/outside$cases"
+ln -s "$tmp/outside$cases" "$tmp/link-root$cases/etc/apt/apt.conf.d"
+if copy_apt_config "$tmp/host1" "$tmp/link-root$cases" 2>/dev/null; then
+  bad "links, apt's settings through a planted apt.conf.d: copied"
+fi
+[ -z "$(ls "$tmp/outside$cases")" ] || bad "links, apt's settings: wrote outside the root"
+
+# The cache: root's own and writable by root only, the folder and the tarball in it.
+#   cache_case NAME accepted|refused OWNER MODE [TARBALL_OWNER TARBALL_MODE]
+cache_case() {
+  local name=$1 expected=$2 got=accepted
+  cases=$((cases + 1))
+  local dir=$tmp/cache-check$cases
+  mkdir "$dir"
+  chown "$3" "$dir" && chmod "$4" "$dir"
+  local paths=("$dir")
+  if [ $# -gt 4 ]; then
+    touch "$dir/bare.tar"
+    chown "$5" "$dir/bare.tar" && chmod "$6" "$dir/bare.tar"
+    paths+=("$dir/bare.tar")
+  fi
+  check_cache "${paths[@]}" 2>"$tmp/message$cases" || got=refused
+  [ "$got" = "$expected" ] || bad "cache, $name: $got, expected $expected"
+  [ "$got" = accepted ] || grep -q "refused: ${paths[-1]} belongs to uid" "$tmp/message$cases" ||
+    bad "cache, $name: the message does not name ${paths[-1]}: $(cat "$tmp/message$cases")"
+}
+if [ "$(id -u)" -eq 0 ]; then
+  cache_case "root's, 755" accepted 0 755
+  cache_case "root's, 700" accepted 0 700
+  cache_case "root's, with root's tarball" accepted 0 755 0 644
+  cache_case "writable by its group" refused 0 775
+  cache_case "writable by all, sticky" refused 0 1777
+  cache_case "another user's" refused 65534 755
+  cache_case "a tarball others can write" refused 0 755 0 666
+  cache_case "another user's tarball" refused 0 755 65534 644
+else
+  echo "SKIP: the cache's owners need root"
+fi
+
 # ---------------------------------------------------------------------------------------------
 # The bare tarball: made once by two runs at once, under the lock; a failed making leaves none.
 bootstrap() {
@@ -329,11 +413,147 @@ EOF
     fi
     echo "$name: status $status, the simulated host's $(wc -l <"$out/after") mounts unchanged"
   }
-  real_case "interrupted after /proc is mounted" 1 INT 130
-  real_case "interrupted after /sys is bound, before /dev" 2 INT 130
-  real_case "interrupted after /dev is bound" 3 INT 130
-  real_case "a mount of /sys that fails after binding" 2 FAIL 1
-  real_case "killed after /dev is bound" 3 KILL 137
+  real_case "interrupted after /sys is bound" 1 INT 130
+  real_case "making /sys read-only fails" 2 FAIL 2
+  real_case "interrupted after /dev's tmpfs is mounted" 3 INT 130
+  real_case "killed after the new devpts is mounted" 4 KILL 137
+  real_case "interrupted after /dev/shm is mounted" 5 INT 130
+
+  # Runs that reach the command, in a small root of the host's own programs (with their
+  # libraries). The command starts a process that leaves its session (setsid) and lives long,
+  # and reports what it sees: /dev, writes under /sys and /proc/sys, a mount, a device node,
+  # the processes it can see, a terminal, shared memory.
+  mini=$tmp/mini-root
+  mkdir -p "$mini"/{proc,sys,dev,tmp,etc/apt,usr/bin}
+  chmod 1777 "$mini/tmp"
+  ln -s usr/bin "$mini/bin"
+  for program in bash env sleep setsid stat mount mknod; do
+    path=$(command -v "$program")
+    cp -L "$path" "$mini/usr/bin/"
+    for library in $(ldd "$path" | grep -o '/[^ ]*'); do
+      mkdir -p "$mini$(dirname "$library")"
+      cp -L "$library" "$mini$library"
+    done
+  done
+  mkdir -m 700 "$tmp/mini-cache"
+  tar -C "$mini" -cf "$tmp/mini-cache/$suite-minbase-$arch.tar" .
+  # shellcheck disable=SC2016
+  probe='shopt -s nullglob
+setsid bash -c "exec -a tarvick-stray-$1 sleep 600" </dev/null >/dev/null 2>&1 &
+stray=$!
+argv0=""
+for ((i = 0; i < 100; i++)); do
+  read -r -d "" argv0 <"/proc/$stray/cmdline" 2>/dev/null || true
+  [ "$argv0" = "tarvick-stray-$1" ] && break
+  sleep 0.05
+done
+echo "stray: $argv0"
+for f in /dev/* /dev/pts/* /dev/shm/*; do stat -c "dev: %N %F %t:%T" "$f"; done
+echo "sys: $( (: >/sys/tarvick-probe) 2>&1)"
+read -r name </proc/sys/kernel/hostname
+echo "proc/sys: $( (echo "$name" >/proc/sys/kernel/hostname) 2>&1)"
+echo "mount: $(mount -t tmpfs none /tmp 2>&1)"
+echo "mknod: $(mknod /tmp/disk b 8 0 2>&1)"
+processes=(/proc/[0-9]*)
+read -r first </proc/1/comm
+echo "processes: ${#processes[@]}, the first: $first"
+exec 3<>/dev/ptmx && echo "terminal: $(stat -c %n /dev/pts/0)"
+echo kept >/dev/shm/probe && echo "shared memory: $(</dev/shm/probe)"
+: >/tmp/ready
+[ "$2" = none ] || sleep 600'
+  expected_dev="dev: '/dev/fd' -> '/proc/self/fd' symbolic link 0:0
+dev: '/dev/full' character special file 1:7
+dev: '/dev/null' character special file 1:3
+dev: '/dev/ptmx' -> 'pts/ptmx' symbolic link 0:0
+dev: '/dev/pts' directory 0:0
+dev: '/dev/random' character special file 1:8
+dev: '/dev/shm' directory 0:0
+dev: '/dev/stderr' -> '/proc/self/fd/2' symbolic link 0:0
+dev: '/dev/stdin' -> '/proc/self/fd/0' symbolic link 0:0
+dev: '/dev/stdout' -> '/proc/self/fd/1' symbolic link 0:0
+dev: '/dev/tty' character special file 5:0
+dev: '/dev/urandom' character special file 1:9
+dev: '/dev/zero' character special file 1:5
+dev: '/dev/pts/ptmx' character special file 5:2"
+  cat >"$tmp/run-command.sh" <<'EOF'
+mount --make-rshared /dev
+mount --make-rshared /sys
+cat /proc/self/mountinfo >"$OUT/before"
+findmnt -rn >"$OUT/findmnt-before"
+# In the background, as a terminal's interrupt would find it in the foreground: SIGINT not ignored.
+TARVICK_ROOT_CACHE="$CACHE" TMPDIR="$RUNS" env --default-signal=INT bash "$SCRIPT" \
+  bash -c "$PROBE" probe "$TAG" "$STOP_WITH" >"$OUT/log" 2>&1 &
+pid=$!
+if [ "$STOP_WITH" != none ]; then
+  for i in $(seq 1 600); do
+    [ -z "$(find "$RUNS" -path '*/root/tmp/ready' 2>/dev/null)" ] || break
+    sleep 0.1
+  done
+  pgrep -f "^tarvick-stray-$TAG" >"$OUT/seen" || true
+  kill -s "$STOP_WITH" "$pid"
+fi
+status=0
+{ wait "$pid"; } 2>/dev/null || status=$?
+echo "$status" >"$OUT/status"
+pgrep -f "^tarvick-stray-$TAG" >"$OUT/strays-at-once" || true
+# After a kill the namespace ends a moment later.
+for i in $(seq 1 100); do
+  pgrep -f "^tarvick-stray-$TAG" >/dev/null || break
+  sleep 0.1
+done
+pgrep -f "^tarvick-stray-$TAG" >"$OUT/strays" || true
+cat /proc/self/mountinfo >"$OUT/after"
+findmnt -rn >"$OUT/findmnt-after"
+EOF
+  command_case() {
+    local name=$1 stop_with=$2 expected_status=$3
+    cases=$((cases + 1))
+    local out=$tmp/out$cases runs=$tmp/runs$cases tag=$$-$cases
+    mkdir -p "$out" "$runs"
+    OUT=$out CACHE=$tmp/mini-cache RUNS=$runs SCRIPT=$script PROBE=$probe TAG=$tag \
+      STOP_WITH=$stop_with unshare --mount --propagation private bash "$tmp/run-command.sh"
+    local status log
+    status=$(cat "$out/status")
+    log=$(cat "$out/log")
+    [ "$status" = "$expected_status" ] || bad "$name: status $status, expected $expected_status: $log"
+    [[ "$log" == *"stray: tarvick-stray-$tag"* ]] || bad "$name: the stray process did not start: $log"
+    [ "$stop_with" = none ] || [ -s "$out/seen" ] || bad "$name: the stray process was not seen running"
+    if [ "$stop_with" = KILL ]; then
+      [ ! -s "$out/strays" ] || bad "$name: a process of the root outlived the run: $(cat "$out/strays")"
+    else
+      [ ! -s "$out/strays-at-once" ] ||
+        bad "$name: a process of the root outlived the run: $(cat "$out/strays-at-once")"
+    fi
+    diff "$out/before" "$out/after" >"$out/diff" && diff "$out/findmnt-before" "$out/findmnt-after" \
+      >>"$out/diff" || bad "$name: the host's mount table changed:$(printf '\n%s' "$(cat "$out/diff")")"
+    [ "$(grep '^dev: ' <<<"$log")" = "$expected_dev" ] ||
+      bad "$name: /dev in the root holds $(grep '^dev: ' <<<"$log")"
+    local line
+    for line in "sys: .*Read-only file system" "proc/sys: .*Read-only file system" \
+      "mount: .*permission denied" "mknod: .*Operation not permitted" \
+      "processes: [2-5], the first: bash" "terminal: /dev/pts/0" "shared memory: kept"; do
+      grep -q "^$line" <<<"$log" || bad "$name: no line '$line' in: $log"
+    done
+    local left
+    left=$(find "$runs" -mindepth 1 -maxdepth 1)
+    if [ "$stop_with" = KILL ]; then
+      rm -rf --one-file-system "$runs"
+    else
+      [ -z "$left" ] || bad "$name: left $left"
+    fi
+    echo "$name: status $status, no process of the root left, /dev as listed, /sys and" \
+      "/proc/sys read-only, the simulated host's $(wc -l <"$out/findmnt-after") mounts unchanged"
+  }
+  command_case "a whole run" none 0
+  command_case "interrupted while the command runs" INT 130
+  command_case "killed while the command runs" KILL 137
+
+  # A cache folder others can write is refused before anything is made.
+  mkdir -m 777 "$tmp/open-cache"
+  status=0
+  message=$(TARVICK_ROOT_CACHE=$tmp/open-cache TMPDIR=$tmp bash "$script" true 2>&1) || status=$?
+  [ "$status" -eq 2 ] && [[ "$message" == *"refused: $tmp/open-cache belongs to uid 0 with mode 777"* ]] ||
+    bad "a cache others can write: status $status, $message"
 
   # Without a namespace of its own (an unshare that makes none) the script refuses to mount.
   mkdir -p "$tmp/no-namespace"
@@ -347,7 +567,8 @@ EOF
     bad "without a namespace: status $status, $message"
 fi
 
-[ "$(cat /proc/self/mountinfo)" = "$host_table_before" ] || bad "this machine's mount table changed"
+[ "$(cat /proc/self/mountinfo)" = "$host_table_before" ] && [ "$(findmnt -rn)" = "$host_findmnt_before" ] ||
+  bad "this machine's mount table changed"
 if [ "$failures" -gt 0 ]; then
   echo "$failures failures"
   exit 1
