@@ -310,17 +310,23 @@ enter_root() {
     HOME=/root LANG=C.UTF-8 bash -c "cd /src/tarvick &&$command"
 }
 
-# Ends the command's PID namespace, if it is still there: killing its first process (from
-# outside, which a namespace's first process cannot ignore) takes every other one along, and
-# unshare returns once they are all gone.
+# Ends the command's PID namespace, if it is still there: unshare's death kills the namespace's
+# first process (--kill-child), whose death takes every other one along; the first process is
+# gone, or waits to be reaped, once they all are.
 #   end_namespace UNSHARE_PID
 end_namespace() {
-  local unshare=$1 first
+  local unshare=$1 first i
   kill -0 "$unshare" 2>/dev/null || return 0
   first=$(cat "/proc/$unshare/task/$unshare/children" 2>/dev/null) || first=""
-  # shellcheck disable=SC2086
-  kill -KILL ${first:-$unshare} 2>/dev/null || true
-  wait "$unshare" 2>/dev/null || true
+  first=${first%% *}
+  kill -KILL "$unshare" 2>/dev/null || true
+  { wait "$unshare"; } 2>/dev/null || true
+  for ((i = 0; i < 600; i++)); do
+    [ -n "$first" ] && [ -e "/proc/$first" ] || return 0
+    ! grep -q '^State:[[:space:]]*Z' "/proc/$first/status" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  echo "fresh_root.sh: the command's processes are still ending" >&2
 }
 
 # debootstrap of a bare root into ROOT from MIRROR, its log in LOG.
