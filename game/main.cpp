@@ -197,6 +197,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_context_restored() {
         return 0;
     }
     Game& game = run->game;
+    if (game.graphics) {
+        game.graphics->forget_lost_context();
+    }
     game.graphics.reset();
     game.graphics = std::make_unique<Graphics>(game.config);
     if (!game.graphics->sdl_renderer()) {
