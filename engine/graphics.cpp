@@ -16,9 +16,13 @@ namespace {
 #ifdef __EMSCRIPTEN__
 // Emscripten's GL keeps every object the program made under a number, in one table per kind,
 // and its delete calls skip a number whose entry is empty, as GL does for a name it does not
-// know. Emptying the tables forgets every object made so far.
+// know. Emptying the tables forgets every object made so far. (A shader or program deleted
+// then leaves GL_INVALID_VALUE for glGetError, which SDL's renderer reads only when debugging.)
 // clang-format off
 EM_JS(void, forget_gl_objects, (), {
+    if (typeof GL !== 'object') {
+        return;
+    }
     ['buffers', 'framebuffers', 'programs', 'renderbuffers', 'shaders', 'textures', 'vaos',
      'queries', 'samplers', 'transformFeedbacks', 'syncs'].forEach(function(kind) {
         var table = GL[kind];
