@@ -273,8 +273,8 @@ TEST(Settings, WhatIsNotAPlainFileIsNeitherReadNorReplaced) {
 TEST(Settings, ThePlaceIsAFileInSdlsPreferenceFolder) {
     TempContent folder;
     EnvOverride home("XDG_DATA_HOME", (folder.root() + "/home-data").c_str());
-    const std::string place = Settings::place_for("tarvick", "Tarvick");
-    EXPECT_EQ(place, folder.root() + "/home-data/tarvick/Tarvick/settings.txt");
+    const std::string place = Settings::place_for("an-org", "An App");
+    EXPECT_EQ(place, folder.root() + "/home-data/an-org/An App/settings.txt");
     // The folder exists, so the first save succeeds.
     Settings settings;
     settings.muted = true;
