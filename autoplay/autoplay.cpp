@@ -21,7 +21,7 @@ Autoplayer::~Autoplayer() {
 }
 
 void Autoplayer::start(Screen* first) {
-    Harness::start(first ? first : new TitleScreen(run_seed, level_seed));
+    FrameDriver::start(first ? first : new TitleScreen(run_seed, level_seed));
     game.audio->on_sample = [this](const std::string& name) {
         if (auto* puzzle = dynamic_cast<const PuzzleScreen*>(game.screen.get())) {
             door.hear(*puzzle, name);
@@ -75,7 +75,7 @@ bool Autoplayer::frame() {
     if (options.draw_every > 1 && frames % static_cast<unsigned>(options.draw_every) == 0) {
         drawing = Drawing::Snapshot;
     }
-    const bool running = Harness::frame(elapsed, drawing);
+    const bool running = FrameDriver::frame(elapsed, drawing);
     if (running && recorder.after(before, game.screen.get(), frames, elapsed)) {
         ++handover_count;
         const auto* title = dynamic_cast<const TitleScreen*>(game.screen.get());

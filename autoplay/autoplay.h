@@ -6,7 +6,7 @@
 #include <string>
 
 #include "autoplay/door.h"
-#include "autoplay/harness.h"
+#include "autoplay/frame_driver.h"
 #include "autoplay/negotiation.h"
 #include "autoplay/options.h"
 #include "autoplay/recorder.h"
@@ -14,12 +14,12 @@
 
 class Screen;
 
-// A test driver that plays whole runs of the game without a person: the harness (a real Game,
-// its own clock, pushed key events), one bot for each screen that needs play, and a recorder
-// that writes the run's report.
+// A test driver that plays whole runs of the game without a person: the frame driver (a real
+// Game, its own clock, pushed key events), one bot for each screen that needs play, and a
+// recorder that writes the run's report.
 namespace autoplay {
 
-class Autoplayer final : public Harness {
+class Autoplayer final : public FrameDriver {
 public:
     explicit Autoplayer(const Options& options = Options{});
     ~Autoplayer();

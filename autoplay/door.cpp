@@ -1,6 +1,6 @@
 #include "autoplay/door.h"
 
-#include "autoplay/harness.h"
+#include "autoplay/frame_driver.h"
 #include "engine/util.h"
 #include "game/puzzle_screen.h"
 
@@ -33,7 +33,7 @@ void DoorBot::hear(const PuzzleScreen& puzzle, const std::string& name) {
     heard.push_back(note);
 }
 
-void DoorBot::play(const PuzzleScreen& puzzle, Harness& keys, std::mt19937& rng) {
+void DoorBot::play(const PuzzleScreen& puzzle, FrameDriver& keys, std::mt19937& rng) {
     keys.hold_only(SDL_SCANCODE_UNKNOWN);
     const std::uint64_t frames = keys.frames;
     const int mode = static_cast<int>(puzzle.mode);

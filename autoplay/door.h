@@ -12,7 +12,7 @@ class PuzzleScreen;
 
 namespace autoplay {
 
-class Harness;
+class FrameDriver;
 
 // Plays the door lock: listens to the notes the lock plays and enters them with the arrows
 // after a person's pause, giving some answers wrong on purpose when asked to.
@@ -24,7 +24,7 @@ public:
     void reset();
     // A sample the game played while `puzzle` was the screen.
     void hear(const PuzzleScreen& puzzle, const std::string& sample);
-    void play(const PuzzleScreen& puzzle, Harness& keys, std::mt19937& rng);
+    void play(const PuzzleScreen& puzzle, FrameDriver& keys, std::mt19937& rng);
 
 private:
     const Options& options;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "autoplay/harness.h"
+#include "autoplay/frame_driver.h"
 #include "engine/rect.h"
 #include "game/boss_screen.h"
 #include "game/direction.h"
@@ -40,7 +40,7 @@ double target_middle_y() {
 
 }  // namespace
 
-void NegotiationBot::play(const BossScreen& boss, Harness& keys) {
+void NegotiationBot::play(const BossScreen& boss, FrameDriver& keys) {
     const int frame_ms = static_cast<int>(options.frame_ms);
     const double dt = options.frame_ms / 1000.0;
     const double px = boss.player.x;

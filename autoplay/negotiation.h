@@ -9,7 +9,7 @@ class BossScreen;
 
 namespace autoplay {
 
-class Harness;
+class FrameDriver;
 
 // Plays the negotiation: throws when a bottle thrown now meets the boss on his path, and picks
 // the way to walk by looking ahead at the coins in flight and the gold the eyes are about to
@@ -18,7 +18,7 @@ class NegotiationBot {
 public:
     explicit NegotiationBot(const Options& options) : options(options) {}
 
-    void play(const BossScreen& boss, Harness& keys);
+    void play(const BossScreen& boss, FrameDriver& keys);
 
 private:
     // A coin of the look-ahead, moving from frame `from` on.

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 
-#include "autoplay/harness.h"
+#include "autoplay/frame_driver.h"
 #include "engine/rect.h"
 #include "engine/util.h"
 #include "game/direction.h"
@@ -281,7 +281,7 @@ SDL_Scancode WarehouseBot::centre_on(const MazeScreen& maze, Tile tile) const {
     return kNone;
 }
 
-void WarehouseBot::go_to(const MazeScreen& maze, Harness& keys, Tile goal, Tile here) {
+void WarehouseBot::go_to(const MazeScreen& maze, FrameDriver& keys, Tile goal, Tile here) {
     waiting = 0;
     if (goal == here) {
         keys.hold_only(centre_on(maze, here));
@@ -290,7 +290,7 @@ void WarehouseBot::go_to(const MazeScreen& maze, Harness& keys, Tile goal, Tile 
     }
 }
 
-void WarehouseBot::play(const MazeScreen& maze, Harness& keys, std::mt19937& rng,
+void WarehouseBot::play(const MazeScreen& maze, FrameDriver& keys, std::mt19937& rng,
                         std::uint64_t screen_frames) {
     if (&maze != level) {
         prepare_level(maze);

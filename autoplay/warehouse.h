@@ -15,7 +15,7 @@ class MazeScreen;
 
 namespace autoplay {
 
-class Harness;
+class FrameDriver;
 
 // Plays the warehouse: talks to every worker in reach, walks to the nearest worker in sight or
 // the nearest floor not seen yet, keeps away from the managers, roams when everything is seen,
@@ -32,7 +32,7 @@ public:
     // Forgets the screen before; `serial` numbers the screens.
     void reset(std::uint64_t serial);
     // `screen_frames` counts the frames played on this screen, this one included.
-    void play(const MazeScreen& maze, Harness& keys, std::mt19937& rng,
+    void play(const MazeScreen& maze, FrameDriver& keys, std::mt19937& rng,
               std::uint64_t screen_frames);
 
     // What the bot is doing, for traces.
@@ -82,7 +82,7 @@ private:
     Tile first_step(Tile goal, Tile here) const;
     SDL_Scancode steer(const MazeScreen& maze, Tile from, Tile to) const;
     SDL_Scancode centre_on(const MazeScreen& maze, Tile tile) const;
-    void go_to(const MazeScreen& maze, Harness& keys, Tile goal, Tile here);
+    void go_to(const MazeScreen& maze, FrameDriver& keys, Tile goal, Tile here);
 
     const Options& options;
 

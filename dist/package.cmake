@@ -8,6 +8,8 @@
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/news.cmake)
 
+# The reverse-DNS id, written only here: the desktop entry, the metainfo and the icons are named
+# and filled in from it, and the package check reads it back from the package.
 set(TARVICK_ID io.github.tarvick.tarvick)
 set(TARVICK_MAINTAINER "Tarvick developers <tarvick@users.noreply.github.com>")
 set(dist_out ${PROJECT_BINARY_DIR}/dist)
@@ -17,8 +19,9 @@ set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEP
              ${PROJECT_SOURCE_DIR}/NEWS.md ${PROJECT_SOURCE_DIR}/LICENSE)
 tarvick_read_news(${PROJECT_SOURCE_DIR}/NEWS.md "${TARVICK_MAINTAINER}")
 set(TARVICK_RELEASE_DATE ${TARVICK_NEWS_DATE})
-configure_file(${CMAKE_CURRENT_LIST_DIR}/${TARVICK_ID}.metainfo.xml.in
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tarvick.metainfo.xml.in
                ${dist_out}/${TARVICK_ID}.metainfo.xml @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tarvick.desktop.in ${dist_out}/${TARVICK_ID}.desktop @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tarvick.6.in ${dist_out}/tarvick.6 @ONLY)
 # Written through a variable: the text itself is never searched for @...@.
 file(CONFIGURE OUTPUT ${dist_out}/changelog CONTENT "@TARVICK_DEBIAN_CHANGELOG@\n" @ONLY)
@@ -71,7 +74,7 @@ install(CODE "
     endif()
   endif()")
 install(DIRECTORY ${PROJECT_BINARY_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvick/content)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/${TARVICK_ID}.desktop
+install(FILES ${dist_out}/${TARVICK_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${dist_out}/${TARVICK_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${dist_out}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarvick)

@@ -185,8 +185,9 @@ void Game::set_screen(Screen* next) {
     screen->loader(*graphics);
 }
 
-void Game::keep_settings(const std::string& place) {
+void Game::keep_settings(const std::string& place, const std::string& header) {
     settings_place = place;
+    settings_header = header;
     settings = Settings::load(place);
     if (audio) {
         audio->set_muted(settings.muted);
@@ -199,6 +200,6 @@ void Game::toggle_mute() {
         audio->set_muted(settings.muted);
     }
     if (!settings_place.empty()) {
-        settings.save(settings_place);
+        settings_writer->save(settings_place, settings.text(settings_header));
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/input.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
+#include "engine/settings_writer.h"
 
 // The engine's top object: settings, input, graphics, audio and the current screen.
 class Game {
@@ -68,11 +69,12 @@ public:
     // Pauses or resumes the current screen and the sound with it. Meant for a pausable screen,
     // which the player's pause keys resume; a new screen always starts unpaused.
     void set_paused(bool pause);
-    // From now on the player's settings are kept at place (Settings::place_for) and survive the
-    // program; they are loaded from there at once. Without a place they last as long as the
-    // game.
-    void keep_settings(const std::string& place);
-    // All sound off, or on again; remembered in the settings.
+    // From now on the player's settings are kept at place (Settings::place_for), under the
+    // comment line header, and survive the program; they are loaded from there at once. Without
+    // a place they last as long as the game.
+    void keep_settings(const std::string& place, const std::string& header);
+    // All sound off, or on again; remembered in the settings, which are written out without
+    // holding up the frame.
     void toggle_mute();
 
     Config config;
@@ -88,6 +90,9 @@ public:
     std::uint64_t play_time = 0;
     Settings settings;
     std::string settings_place;
+    std::string settings_header;
+    // Writes the settings kept at settings_place; the game's end waits for its last write.
+    std::unique_ptr<SettingsWriter> settings_writer = std::make_unique<SettingsWriter>();
 
 private:
     // Pauses or resumes a pausable screen by this frame's input: the pause command or the

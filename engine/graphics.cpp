@@ -7,7 +7,34 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// Emscripten's GL keeps every object the program made under a number, in one table per kind,
+// and its delete calls skip a number whose entry is empty, as GL does for a name it does not
+// know. Emptying the tables forgets every object made so far. (A shader or program deleted
+// then leaves GL_INVALID_VALUE for glGetError, which SDL's renderer reads only when debugging.)
+// clang-format off
+EM_JS(void, forget_gl_objects, (), {
+    if (typeof GL !== 'object') {
+        return;
+    }
+    ['buffers', 'framebuffers', 'programs', 'renderbuffers', 'shaders', 'textures', 'vaos',
+     'queries', 'samplers', 'transformFeedbacks', 'syncs'].forEach(function(kind) {
+        var table = GL[kind];
+        if (table) {
+            for (var i = 0; i < table.length; ++i) {
+                table[i] = null;
+            }
+        }
+    });
+});
+// clang-format on
+#endif
 
 #ifdef __EMSCRIPTEN__
 // In a browser the page sizes the canvas on the screen, and the browser scales the drawing with
@@ -312,7 +339,7 @@ Graphics::Layer* Graphics::layer(const std::string& name, int width, int height,
         kept.width = width;
         kept.height = height;
         kept.alpha = alpha;
-        kept.keeper = 0;
+        kept.generation = 0;
         if (SDL_RenderTargetSupported(renderer.get())) {
             // Eight bits a channel, like the frame, so that what is drawn into the layer comes
             // out of it unchanged; every renderer takes both layouts.
@@ -345,11 +372,17 @@ void Graphics::lose_layers(bool device) {
         return;
     }
     for (auto& entry : layers) {
-        entry.second.keeper = 0;
+        entry.second.generation = 0;
     }
 }
 
-std::uint64_t Graphics::new_keeper() {
+void Graphics::forget_lost_context() {
+#ifdef __EMSCRIPTEN__
+    forget_gl_objects();
+#endif
+}
+
+std::uint64_t Graphics::new_generation() {
     static std::uint64_t last = 0;
     return ++last;
 }

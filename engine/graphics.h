@@ -76,9 +76,9 @@ public:
         int width = 0;
         int height = 0;
         bool alpha = false;
-        // Who drew the picture the layer holds (a number from new_keeper); 0 while it holds
-        // none: new, or wiped when the renderer lost it.
-        std::uint64_t keeper = 0;
+        // The generation of the picture the layer holds: the number (from new_generation) of
+        // the one who drew it; 0 while it holds none: new, or wiped when the renderer lost it.
+        std::uint64_t generation = 0;
     };
     // The layer kept under a name for the life of the Graphics, made on first use (and made
     // again at another size). With `alpha` its pixels can be clear or half-transparent, to be
@@ -94,8 +94,15 @@ public:
     // The renderer lost what its target textures held, or with `device` every texture: every
     // layer counts as empty, and after a device reset its texture is made anew.
     void lose_layers(bool device);
-    // A number for one who draws into layers: never 0, never given twice in a run.
-    static std::uint64_t new_keeper();
+    // A generation number for one who draws into layers: never 0, never given twice in a run.
+    static std::uint64_t new_generation();
+    // The browser took the WebGL context away and has given it back: whatever the renderer
+    // made in it before went with the old one. Forgets those objects, so that destroying this
+    // Graphics then frees what it holds without asking the new context to delete objects it
+    // never had (the browser warns of each). Call it only when this Graphics is to be
+    // destroyed before any other is made. Outside a browser it does nothing: SDL's renderers
+    // keep their own objects over a reset.
+    void forget_lost_context();
 
     SDL_Window* sdl_window() const { return window.get(); }
     SDL_Renderer* sdl_renderer() const { return renderer.get(); }

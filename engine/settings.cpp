@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,9 +11,12 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #elif defined(_WIN32)
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -41,6 +45,13 @@ bool parse_flag(const std::string& value, bool* flag) {
     }
     return false;
 }
+
+// What reading the place found.
+enum class Found {
+    Nothing,   // nothing kept there, or nothing readable
+    Text,      // the text kept there
+    NotAFile,  // something that is not a plain file: a pipe, a device, a folder
+};
 
 #ifdef __EMSCRIPTEN__
 
@@ -74,19 +85,19 @@ EM_JS(int, storage_write, (const char* key, const char* text), {
 });
 // clang-format on
 
-bool read_place(const std::string& place, std::string* text) {
+Found read_place(const std::string& place, std::string* text) {
     const int length = storage_length(place.c_str());
     if (length < 0) {
-        return false;
+        return Found::Nothing;
     }
     if (static_cast<std::size_t>(length) > kMaxBytes) {
         text->assign(kMaxBytes + 1, ' ');
-        return true;
+        return Found::Text;
     }
     std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
     storage_read(place.c_str(), buffer.data(), length + 1);
     text->assign(buffer.data());
-    return true;
+    return Found::Text;
 }
 
 bool write_place(const std::string& place, const std::string& text, std::string* reason) {
@@ -99,37 +110,51 @@ bool write_place(const std::string& place, const std::string& text, std::string*
 
 #else
 
-bool read_place(const std::string& place, std::string* text) {
-    std::FILE* file = std::fopen(place.c_str(), "rb");
-    if (!file) {
-        return false;
-    }
-    std::vector<char> buffer(kMaxBytes + 1);
-    const std::size_t length = std::fread(buffer.data(), 1, buffer.size(), file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        return false;
-    }
-    text->assign(buffer.data(), length);
-    return true;
-}
+// The file system, one small function for each thing done to a file; where a system needs its
+// own calls, its form of the function sits beside the other.
 
 #ifdef _WIN32
 
-bool write_place(const std::string& place, const std::string& text, std::string* reason) {
-    const std::string temporary = place + ".new";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        *reason = std::strerror(errno);
+std::FILE* open_for_reading(const std::string& place) {
+    return std::fopen(place.c_str(), "rb");
+}
+
+bool is_plain_file(std::FILE* file) {
+    struct _stat64 info;
+    return _fstat64(_fileno(file), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
+}
+
+// Links are left to the system: replacing place replaces what is there.
+bool follow_links(std::string*, std::string*) {
+    return true;
+}
+
+bool plain_or_missing(const std::string& path, std::string* reason) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        *reason = "not a plain file";
         return false;
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0 || !written ||
-        !MoveFileExA(temporary.c_str(), place.c_str(),
+    return true;
+}
+
+std::FILE* create_beside(const std::string& path, std::string* name, std::string* reason) {
+    *name = path + ".new";
+    std::FILE* file = std::fopen(name->c_str(), "wb");
+    if (!file) {
+        *reason = std::strerror(errno);
+    }
+    return file;
+}
+
+bool flush_to_disk(std::FILE* file) {
+    return std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
+}
+
+bool replace_file(const std::string& from, const std::string& to, std::string* reason) {
+    if (!MoveFileExA(from.c_str(), to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        *reason = "cannot write or replace the file";
-        std::remove(temporary.c_str());
+        *reason = "cannot replace the file";
         return false;
     }
     return true;
@@ -137,39 +162,146 @@ bool write_place(const std::string& place, const std::string& text, std::string*
 
 #else
 
-// A new file with a name of its own beside the old one, written out to the disk and then
-// renamed over it: a reader, or a crash, sees the old settings or the new ones, never a part.
-bool write_place(const std::string& place, const std::string& text, std::string* reason) {
-    std::vector<char> name(place.begin(), place.end());
-    const char* suffix = ".XXXXXX";
-    name.insert(name.end(), suffix, suffix + std::strlen(suffix) + 1);
-    const int fd = mkstemp(name.data());
+// Never waits: a pipe at place opens at once even with no writer (and is then refused by
+// is_plain_file), and a terminal does not become the program's.
+std::FILE* open_for_reading(const std::string& place) {
+    const int fd = open(place.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        *reason = std::strerror(errno);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        close(fd);
+    }
+    return file;
+}
+
+// Asked of what was opened, not of the name, which could meanwhile lead somewhere else.
+bool is_plain_file(std::FILE* file) {
+    struct stat info;
+    return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Puts in path the file that path leads to: itself, or what a symbolic link there (and any
+// link that one leads to) names, which need not exist yet.
+bool follow_links(std::string* path, std::string* reason) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (lstat(path->c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return true;
+        }
+        std::vector<char> target(4096);
+        const ssize_t length = readlink(path->c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
+            *reason = length < 0 ? std::strerror(errno) : "the link's target is too long";
+            return false;
+        }
+        std::string next(target.data(), static_cast<std::size_t>(length));
+        if (next.empty() || next[0] != '/') {
+            next = path->substr(0, path->rfind('/') + 1) + next;
+        }
+        *path = next;
+    }
+    *reason = std::strerror(ELOOP);
+    return false;
+}
+
+bool plain_or_missing(const std::string& path, std::string* reason) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        *reason = "not a plain file";
         return false;
     }
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < text.size()) {
-        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = wrote > 0;
-        done += ok ? static_cast<std::size_t>(wrote) : 0;
+    return true;
+}
+
+// A new file with a name of its own beside path, so that renaming it over path stays on one
+// file system.
+std::FILE* create_beside(const std::string& path, std::string* name, std::string* reason) {
+    std::vector<char> pattern(path.begin(), path.end());
+    const char* suffix = ".XXXXXX";
+    pattern.insert(pattern.end(), suffix, suffix + std::strlen(suffix) + 1);
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) {
+        *reason = std::strerror(errno);
+        return nullptr;
     }
-    ok = ok && fsync(fd) == 0;
-    const int error = errno;
-    ok = close(fd) == 0 && ok;
-    if (!ok || std::rename(name.data(), place.c_str()) != 0) {
-        *reason = std::strerror(ok ? errno : error);
-        unlink(name.data());
+    *name = pattern.data();
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        *reason = std::strerror(errno);
+        close(fd);
+        unlink(name->c_str());
+    }
+    return file;
+}
+
+bool flush_to_disk(std::FILE* file) {
+    return std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+}
+
+bool replace_file(const std::string& from, const std::string& to, std::string* reason) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        *reason = std::strerror(errno);
         return false;
     }
     return true;
 }
 
 #endif
+
+// At most one byte more than kMaxBytes, which tells that the file is too large.
+bool read_all(std::FILE* file, std::string* text) {
+    std::vector<char> buffer(kMaxBytes + 1);
+    const std::size_t length = std::fread(buffer.data(), 1, buffer.size(), file);
+    if (std::ferror(file) != 0) {
+        return false;
+    }
+    text->assign(buffer.data(), length);
+    return true;
+}
+
+Found read_place(const std::string& place, std::string* text) {
+    std::FILE* file = open_for_reading(place);
+    if (!file) {
+        return Found::Nothing;
+    }
+    Found found = Found::NotAFile;
+    if (is_plain_file(file)) {
+        found = read_all(file, text) ? Found::Text : Found::Nothing;
+    }
+    std::fclose(file);
+    return found;
+}
+
+// The text goes into a new file beside the one it replaces, out to the disk, and is then
+// renamed over it: a reader, or a crash, sees the old settings or the new ones, never a part.
+bool write_place(const std::string& place, const std::string& text, std::string* reason) {
+    std::string target = place;
+    if (!follow_links(&target, reason) || !plain_or_missing(target, reason)) {
+        return false;
+    }
+    std::string name;
+    std::FILE* file = create_beside(target, &name, reason);
+    if (!file) {
+        return false;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && flush_to_disk(file);
+    int error = ok ? 0 : errno;
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        *reason = std::strerror(error);
+    }
+    if (!ok || !replace_file(name, target, reason)) {
+        std::remove(name.c_str());
+        return false;
+    }
+    return true;
+}
+
 #endif
 
 }  // namespace
@@ -214,9 +346,10 @@ Settings Settings::parse(const std::string& text, std::string* problem) {
     return settings;
 }
 
-std::string Settings::text() const {
-    return std::string("# Tarvick's settings, written by the game\nmuted=") +
-           (muted ? "true" : "false") + "\n";
+std::string Settings::text(const std::string& header) const {
+    std::string comment = header;
+    std::replace(comment.begin(), comment.end(), '\n', ' ');
+    return "# " + comment + "\nmuted=" + (muted ? "true" : "false") + "\n";
 }
 
 std::string Settings::place_for(const char* org, const char* app) {
@@ -236,7 +369,11 @@ std::string Settings::place_for(const char* org, const char* app) {
 
 Settings Settings::load(const std::string& place) {
     std::string text;
-    if (place.empty() || !read_place(place, &text)) {
+    const Found found = place.empty() ? Found::Nothing : read_place(place, &text);
+    if (found == Found::NotAFile) {
+        std::fprintf(stderr, "Settings %s: ignored, not a plain file\n", place.c_str());
+    }
+    if (found != Found::Text) {
         return Settings();
     }
     if (text.size() > kMaxBytes) {
@@ -252,12 +389,12 @@ Settings Settings::load(const std::string& place) {
     return settings;
 }
 
-bool Settings::save(const std::string& place) const {
+bool Settings::save_text(const std::string& place, const std::string& text) {
     if (place.empty()) {
         return false;
     }
     std::string reason;
-    if (!write_place(place, text(), &reason)) {
+    if (!write_place(place, text, &reason)) {
         std::fprintf(stderr, "Couldn't save settings %s: %s\n", place.c_str(), reason.c_str());
         return false;
     }

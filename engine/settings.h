@@ -15,8 +15,9 @@ public:
     // value it cannot take, is broken: it is ignored, and `problem` (if given) describes the
     // broken lines, or is left empty when there are none. The last of repeated keys wins.
     static Settings parse(const std::string& text, std::string* problem = nullptr);
-    // The text that parse reads back as these settings.
-    std::string text() const;
+    // The text that parse reads back as these settings, under a comment line saying what the
+    // file is: `header`, given by the program that keeps it (a line break in it becomes a space).
+    std::string text(const std::string& header) const;
 
     // Where the settings of an application are kept: the file "settings.txt" in SDL's
     // preference folder for org and app (SDL makes the folder), or, in a browser, the local
@@ -24,11 +25,18 @@ public:
     // message says so.
     static std::string place_for(const char* org, const char* app);
     // The settings kept at place. Nothing kept there, or nothing readable, gives the defaults
-    // without a word; broken lines are ignored with one message on standard error naming the
-    // place and the first broken line.
+    // without a word. Broken lines are ignored, and something at place that is not a plain
+    // file (a pipe, a device, a folder) or that is too large is not read; either gives one
+    // message on standard error naming the place. Opening never waits for a writer: a pipe at
+    // place does not hold up the start.
     static Settings load(const std::string& place);
-    // Keeps the settings at place, replacing what was there as a whole or not at all (a file
-    // is written beside it and renamed over it). On a failure one message goes to standard
-    // error and false is returned.
-    bool save(const std::string& place) const;
+    // Keeps text at place, replacing what was there as a whole or not at all (a file is
+    // written out to the disk beside it and renamed over it). A symbolic link at place stays
+    // one: the file it leads to is replaced. Something there that is not a plain file is left
+    // alone. On a failure one message goes to standard error and false is returned. This
+    // waits for the disk: a frame hands the text to a SettingsWriter instead.
+    static bool save_text(const std::string& place, const std::string& text);
+    bool save(const std::string& place, const std::string& header) const {
+        return save_text(place, text(header));
+    }
 };

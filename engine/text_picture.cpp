@@ -7,14 +7,14 @@
 #include "engine/text.h"
 
 TextPicture::TextPicture(std::string layer)
-    : layer(std::move(layer)), keeper(Graphics::new_keeper()) {}
+    : layer(std::move(layer)), generation(Graphics::new_generation()) {}
 
 TextPicture::TextPicture(const TextPicture& other) : TextPicture(other.layer) {}
 
 TextPicture& TextPicture::operator=(const TextPicture& other) {
     if (this != &other) {
         layer = other.layer;
-        keeper = Graphics::new_keeper();
+        generation = Graphics::new_generation();
         drawn.clear();
     }
     return *this;
@@ -54,7 +54,7 @@ void TextPicture::draw(Graphics& g, const Text& text, const std::string& s, int 
     }
     const bool same_font =
         font == text.file && glyph_width == text.width && glyph_height == text.height;
-    const bool grown = kept->keeper == keeper && same_font && s.size() >= drawn.size() &&
+    const bool grown = kept->generation == generation && same_font && s.size() >= drawn.size() &&
                        s.compare(0, drawn.size(), drawn) == 0;
     if (!grown || s.size() != drawn.size()) {
         g.begin_layer(*kept);
@@ -65,7 +65,7 @@ void TextPicture::draw(Graphics& g, const Text& text, const std::string& s, int 
         }
         draw_from(g, text, s, from);
         g.end_layer();
-        kept->keeper = keeper;
+        kept->generation = generation;
         drawn = s;
         font = text.file;
         glyph_width = text.width;

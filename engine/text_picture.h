@@ -29,7 +29,8 @@ private:
     static void draw_from(Graphics& g, const Text& text, const std::string& s, std::size_t from);
 
     std::string layer;
-    std::uint64_t keeper;
+    // Marks the layer's picture as this one's: another number there means another drew it.
+    std::uint64_t generation;
     // What the layer holds: the text and the font it was drawn with.
     std::string drawn;
     std::string font;

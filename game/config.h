@@ -11,10 +11,11 @@ public:
     Config();
 };
 
-// The player's settings are kept in the folder SDL names for these two (on Linux
-// ~/.local/share/tarvick/Tarvick/), or in the page's local storage in a browser.
-constexpr const char* kSettingsOrg = "tarvick";
-constexpr const char* kSettingsApp = "Tarvick";
+// The player's settings are kept in the folder SDL names for these two (the build names them),
+// or in the page's local storage in a browser, under a first line that says what the file is.
+constexpr const char* kSettingsOrg = TARVICK_SETTINGS_ORG;
+constexpr const char* kSettingsApp = TARVICK_SETTINGS_APP;
+constexpr const char* kSettingsHeader = "Tarvick's settings, written by the game";
 
 // Every module reads its own identical copy of the game's configuration.
 static const Config kConfig;

@@ -197,6 +197,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_context_restored() {
         return 0;
     }
     Game& game = run->game;
+    if (game.graphics) {
+        game.graphics->forget_lost_context();
+    }
     game.graphics.reset();
     game.graphics = std::make_unique<Graphics>(game.config);
     if (!game.graphics->sdl_renderer()) {
@@ -221,7 +224,7 @@ int main(int argc, char* argv[]) {
     const bool seeded = number_argument(argc, argv, "--seed", &seed);
     run = new WebRun();
     number_argument(argc, argv, "--frame-ms", &run->frame_ms);
-    run->game.keep_settings(Settings::place_for(kSettingsOrg, kSettingsApp));
+    run->game.keep_settings(Settings::place_for(kSettingsOrg, kSettingsApp), kSettingsHeader);
     // With a fixed frame time the first frame lasts frame_ms too, not that plus the loading.
     run->clock = SDL_GetTicks();
     run->game.start(seeded ? new TitleScreen(seed, seed) : new TitleScreen(), run->clock);
@@ -309,7 +312,7 @@ int main(int argc, char* argv[]) {
     enter_content_folder();
     {
         Game game(kConfig);
-        game.keep_settings(Settings::place_for(kSettingsOrg, kSettingsApp));
+        game.keep_settings(Settings::place_for(kSettingsOrg, kSettingsApp), kSettingsHeader);
         game.loop(new TitleScreen());
     }
     return 0;

@@ -18,13 +18,13 @@ long long floor_div(long long a, long long b) {
 
 }  // namespace
 
-WarehousePicture::WarehousePicture() : keeper(Graphics::new_keeper()) {}
+WarehousePicture::WarehousePicture() : generation(Graphics::new_generation()) {}
 
 WarehousePicture::WarehousePicture(const WarehousePicture&) : WarehousePicture() {}
 
 WarehousePicture& WarehousePicture::operator=(const WarehousePicture& other) {
     if (this != &other) {
-        keeper = Graphics::new_keeper();
+        generation = Graphics::new_generation();
         slots.clear();
     }
     return *this;
@@ -39,12 +39,12 @@ void WarehousePicture::draw(Graphics& g, const Warehouse& warehouse, int cam_x, 
         warehouse.draw(g, cam_x, cam_y, false);
         return;
     }
-    if (layer->keeper != keeper || columns != want_columns || rows != want_rows) {
+    if (layer->generation != generation || columns != want_columns || rows != want_rows) {
         // New, lost by the renderer, or drawn over by another picture: nothing in it counts.
         columns = want_columns;
         rows = want_rows;
         slots.assign(static_cast<std::size_t>(columns * rows), Slot{});
-        layer->keeper = keeper;
+        layer->generation = generation;
     }
 
     // The part of the map under the camera, in map pixels.
@@ -91,7 +91,9 @@ void WarehousePicture::update(Graphics& g, Graphics::Layer& layer, const Warehou
         const int y = (r % rows) * kSize;
         for (int c = c0; c <= c1; ++c) {
             const Warehouse::Cell cell = warehouse.get_cell(c, r);
-            const Look look = !cell.seen ? Look::Unseen : cell.visible ? Look::Clear : Look::Fogged;
+            const Look look = !cell.seen     ? Look::Unseen
+                              : cell.visible ? Look::InSight
+                                             : Look::Fogged;
             const int tile = c + Warehouse::kColumns * r;
             Slot& slot = slots[static_cast<std::size_t>(c % columns + columns * (r % rows))];
             if (slot.tile == tile && slot.look == look) {
@@ -102,7 +104,7 @@ void WarehousePicture::update(Graphics& g, Graphics::Layer& layer, const Warehou
             // first made black, as the frame is under the map, so that a sprite with clear or
             // half-transparent pixels blends in the layer exactly as it would on the frame.
             const bool only_fog =
-                look == Look::Fogged && slot.tile == tile && slot.look == Look::Clear;
+                look == Look::Fogged && slot.tile == tile && slot.look == Look::InSight;
             if (!only_fog) {
                 blank.push_back({x, y});
                 if (look != Look::Unseen) {

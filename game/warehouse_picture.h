@@ -28,9 +28,9 @@ public:
 
     // What a tile looks like in the picture.
     enum class Look : std::uint8_t {
-        Unseen,  // black, as the cleared frame
-        Fogged,  // seen before, out of sight now: the sprite under the fog
-        Clear,   // in sight: the sprite
+        Unseen,   // black, as the cleared frame
+        Fogged,   // seen before, out of sight now: the sprite under the fog
+        InSight,  // the sprite
     };
 
 private:
@@ -50,7 +50,8 @@ private:
     // Fills the squares at the given places, joined into as few rectangles as they make up.
     void fill(Graphics& g, std::vector<Graphics::Point>& squares, unsigned int color);
 
-    std::uint64_t keeper;
+    // Marks the layer's picture as this one's: another number there means another drew it.
+    std::uint64_t generation;
     int columns = 0;
     int rows = 0;
     std::vector<Slot> slots;

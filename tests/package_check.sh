@@ -32,6 +32,12 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for runtime in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libc6 libstdc++6; do
   echo "$depends" | grep -q "$runtime" || fail "no dependency on $runtime: $depends"
 done
+# A validator that is missing is named, not taken for one that found faults.
+if missing=$(PATH=/nonexistent "$BASH" "$here/../tools/ci/check_deb.sh" "$deb" "$tmp/none" 2>&1); then
+  fail "the package was checked without lintian"
+fi
+[ "$missing" = "FAIL: lintian is not installed (install the package lintian)" ] ||
+  fail "no clear refusal without lintian: $missing"
 bash "$here/../tools/ci/check_deb.sh" "$deb" "$tmp/unpacked"
 # The installed program finds its content in ../share/tarvick/ from any folder.
 bash "$here/window_check.sh" "$tmp/unpacked/usr/games/tarvick"

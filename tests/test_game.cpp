@@ -1,8 +1,6 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -234,7 +232,7 @@ TEST(GameLoop, MuteIsRememberedAcrossARestartWhereSettingsAreKept) {
     std::vector<std::string> log;
     {
         Game game(windowed_game_config(64, 48));
-        game.keep_settings(place);
+        game.keep_settings(place, "header");
         game.start(new LogScreen(log, "a", 100), 0);
         EXPECT_FALSE(game.audio->muted());
         push_key(SDL_SCANCODE_M, true);
@@ -243,7 +241,7 @@ TEST(GameLoop, MuteIsRememberedAcrossARestartWhereSettingsAreKept) {
     }
     {
         Game game(windowed_game_config(64, 48));
-        game.keep_settings(place);
+        game.keep_settings(place, "header");
         EXPECT_TRUE(game.settings.muted);
         game.start(new LogScreen(log, "b", 100), 0);
         EXPECT_TRUE(game.audio->muted());
@@ -254,7 +252,7 @@ TEST(GameLoop, MuteIsRememberedAcrossARestartWhereSettingsAreKept) {
         EXPECT_FALSE(game.audio->muted());
     }
     Game game(windowed_game_config(64, 48));
-    game.keep_settings(place);
+    game.keep_settings(place, "header");
     EXPECT_FALSE(game.settings.muted);
 }
 

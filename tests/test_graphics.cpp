@@ -184,44 +184,44 @@ TEST_F(GraphicsTest, ALayerGivesBackWhatWasDrawnIntoIt) {
     EXPECT_EQ(at(5, 5), 0xFFFFFFFFu);
 }
 
-TEST_F(GraphicsTest, LayersAreKeptByNameAndForgetTheirKeeperWhenLost) {
-    const std::uint64_t me = Graphics::new_keeper();
-    const std::uint64_t other = Graphics::new_keeper();
+TEST_F(GraphicsTest, LayersAreKeptByNameAndForgetTheirGenerationWhenLost) {
+    const std::uint64_t me = Graphics::new_generation();
+    const std::uint64_t other = Graphics::new_generation();
     EXPECT_NE(me, 0u);
     EXPECT_NE(me, other);
     Graphics::Layer* a = g->layer("a", 8, 4);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->keeper, 0u);
-    a->keeper = me;
+    EXPECT_EQ(a->generation, 0u);
+    a->generation = me;
     SDL_Texture* texture = a->texture.get();
     EXPECT_EQ(g->layer("a", 8, 4), a);
-    EXPECT_EQ(a->keeper, me);
+    EXPECT_EQ(a->generation, me);
     EXPECT_NE(g->layer("b", 8, 4), a);
 
     // Targets reset: the same textures, but nobody's picture is in them any more.
     g->lose_layers(false);
     a = g->layer("a", 8, 4);
     EXPECT_EQ(a->texture.get(), texture);
-    EXPECT_EQ(a->keeper, 0u);
+    EXPECT_EQ(a->generation, 0u);
 
     // Device reset: every layer is made anew.
-    a->keeper = me;
+    a->generation = me;
     g->lose_layers(true);
     a = g->layer("a", 8, 4);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->keeper, 0u);
+    EXPECT_EQ(a->generation, 0u);
 
     // Another size, or alpha, is another texture.
-    a->keeper = me;
+    a->generation = me;
     a = g->layer("a", 16, 4);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->width, 16);
-    EXPECT_EQ(a->keeper, 0u);
-    a->keeper = me;
+    EXPECT_EQ(a->generation, 0u);
+    a->generation = me;
     a = g->layer("a", 16, 4, true);
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->alpha);
-    EXPECT_EQ(a->keeper, 0u);
+    EXPECT_EQ(a->generation, 0u);
 }
 
 // A layer keeps its picture over frames: presented, the frame drawn over and another layer

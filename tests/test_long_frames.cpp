@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "autoplay/harness.h"
+#include "autoplay/frame_driver.h"
 #include "engine/game.h"
 #include "game/boss_screen.h"
 #include "game/config.h"
@@ -19,15 +19,15 @@
 #include "game/puzzle_screen.h"
 #include "game/warehouse.h"
 
-using autoplay::Harness;
-using Drawing = Harness::Drawing;
+using autoplay::FrameDriver;
+using Drawing = FrameDriver::Drawing;
 using Tile = Warehouse::Tile;
 
 namespace {
 
-// Frame lengths in ms: ordinary, at the limit, just past it, a stall, a hidden window, ten
-// minutes away.
-const std::uint32_t kFrameLengths[] = {16, 100, 101, 500, 3000, 600000};
+// Frame lengths in ms: ordinary, the longest frame, ten minutes away. Every length past the
+// longest frame plays as that one, so a length between adds nothing.
+const std::uint32_t kFrameLengths[] = {16, Game::kLongestFrame, 600000};
 
 std::int32_t played(std::uint32_t frame) {
     return static_cast<std::int32_t>(std::min(frame, Game::kLongestFrame));
@@ -57,7 +57,7 @@ bool walkable(const Warehouse& map, int c, int r) {
 TEST(LongFrames, ThePlayerNeverWalksThroughAWall) {
     for (std::uint32_t frame : kFrameLengths) {
         SCOPED_TRACE(std::to_string(frame) + " ms");
-        Harness h;
+        FrameDriver h;
         int walks = 0;
         int through = 0;
         int clock_wrong = 0;
@@ -107,7 +107,7 @@ TEST(LongFrames, ThePlayerNeverWalksThroughAWall) {
 TEST(LongFrames, NobodyInTheWarehouseStepsFurtherThanTheLongestFrameAllows) {
     for (std::uint32_t frame : kFrameLengths) {
         SCOPED_TRACE(std::to_string(frame) + " ms");
-        Harness h;
+        FrameDriver h;
         h.start(new MazeScreen(GameState{}, 4242));
         auto* maze = static_cast<MazeScreen*>(h.game.screen.get());
         maze->intro_index = MazeScreen::kIntroText.size();
@@ -160,7 +160,7 @@ TEST(LongFrames, NobodyInTheWarehouseStepsFurtherThanTheLongestFrameAllows) {
 TEST(LongFrames, TheDoorLocksTimersRunAtMostTheLongestFrameAFrame) {
     for (std::uint32_t frame : kFrameLengths) {
         SCOPED_TRACE(std::to_string(frame) + " ms");
-        Harness h;
+        FrameDriver h;
         h.start(new PuzzleScreen(GameState{5, 3, kClockStart}));
         auto* door = static_cast<PuzzleScreen*>(h.game.screen.get());
         door->playback_mode();
@@ -197,7 +197,7 @@ TEST(LongFrames, TheDoorLocksTimersRunAtMostTheLongestFrameAFrame) {
 TEST(LongFrames, WavesAndTheGaugeKeepTheirRate) {
     for (std::uint32_t frame : kFrameLengths) {
         SCOPED_TRACE(std::to_string(frame) + " ms");
-        Harness h;
+        FrameDriver h;
         h.start(new BossScreen(GameState{77, 5, kClockStart}));
         auto* fight = static_cast<BossScreen*>(h.game.screen.get());
         fight->intro_line = BossScreen::kIntroText.size();
@@ -209,9 +209,11 @@ TEST(LongFrames, WavesAndTheGaugeKeepTheirRate) {
         fight->waves.push_back(std::make_unique<BossScreen::EmeraldWave>(3));
         std::vector<const BossScreen::Wave*> waves;
         std::vector<int> left;
+        std::vector<int> intervals;  // read now: a wave that has fired its last shot is gone
         for (const auto& wave : fight->waves) {
             waves.push_back(wave.get());
             left.push_back(wave->count);
+            intervals.push_back(wave->interval);
         }
         int shots = 0;
         for (int i = 0; i < 40; ++i) {
@@ -226,12 +228,9 @@ TEST(LongFrames, WavesAndTheGaugeKeepTheirRate) {
                                                 });
                 const int now = found == fight->waves.end() ? 0 : (*found)->count;
                 const int fired = left[k] - now;
-                const int interval = k == 0 ? 5 : k == 2 ? 40 : 100;
+                const int interval = intervals[k];
                 const int most = (static_cast<int>(Game::kLongestFrame) + interval - 1) / interval;
                 EXPECT_LE(fired, most) << "wave " << k << ", frame " << i;
-                if (interval == 100) {
-                    EXPECT_LE(fired, 1) << "wave " << k << ", frame " << i;
-                }
                 shots += fired;
                 left[k] = now;
             }

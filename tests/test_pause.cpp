@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "autoplay/harness.h"
+#include "autoplay/frame_driver.h"
 #include "engine/graphics.h"
 #include "engine/text.h"
 #include "game/boss_screen.h"
@@ -23,12 +23,12 @@
 #include "game/win_screen.h"
 #include "tests/support.h"
 
-using autoplay::Harness;
+using autoplay::FrameDriver;
 using testing_support::pixel;
 using testing_support::push_window_event;
 using testing_support::read_pixels;
 using testing_support::VirtualPad;
-using Drawing = Harness::Drawing;
+using Drawing = FrameDriver::Drawing;
 
 namespace {
 
@@ -45,7 +45,7 @@ const GameState* state_of(const Screen* screen) {
     return nullptr;
 }
 
-std::int32_t clock_of(const Harness& h) {
+std::int32_t clock_of(const FrameDriver& h) {
     const GameState* state = state_of(h.game.screen.get());
     return state ? state->clock : -1;
 }
@@ -113,7 +113,7 @@ std::vector<PlayScreen> play_screens() {
 }
 
 // The picture the frame loop presents now, read back.
-std::vector<std::uint32_t> picture(Harness& h) {
+std::vector<std::uint32_t> picture(FrameDriver& h) {
     h.game.compose();
     return read_pixels(*h.game.graphics);
 }
@@ -121,18 +121,18 @@ std::vector<std::uint32_t> picture(Harness& h) {
 // One way of pausing and resuming, pressed in one frame and let go in the next.
 struct PauseWay {
     const char* name;
-    std::function<void(Harness&, VirtualPad&, bool down)> press;
+    std::function<void(FrameDriver&, VirtualPad&, bool down)> press;
 };
 
 const PauseWay kPauseWays[] = {
-    {"Escape", [](Harness& h, VirtualPad&, bool down) { h.key(SDL_SCANCODE_ESCAPE, down); }},
-    {"P", [](Harness& h, VirtualPad&, bool down) { h.key(SDL_SCANCODE_P, down); }},
-    {"Return", [](Harness& h, VirtualPad&, bool down) { h.key(SDL_SCANCODE_RETURN, down); }},
-    {"controller Start", [](Harness&, VirtualPad& pad,
+    {"Escape", [](FrameDriver& h, VirtualPad&, bool down) { h.key(SDL_SCANCODE_ESCAPE, down); }},
+    {"P", [](FrameDriver& h, VirtualPad&, bool down) { h.key(SDL_SCANCODE_P, down); }},
+    {"Return", [](FrameDriver& h, VirtualPad&, bool down) { h.key(SDL_SCANCODE_RETURN, down); }},
+    {"controller Start", [](FrameDriver&, VirtualPad& pad,
                             bool down) { pad.set_button(SDL_CONTROLLER_BUTTON_START, down); }},
 };
 
-void tap(Harness& h, VirtualPad& pad, const PauseWay& way) {
+void tap(FrameDriver& h, VirtualPad& pad, const PauseWay& way) {
     way.press(h, pad, true);
     ASSERT_TRUE(h.frame(16, Drawing::Step));
     way.press(h, pad, false);
@@ -145,7 +145,7 @@ void tap(Harness& h, VirtualPad& pad, const PauseWay& way) {
 TEST(PlayScreenPause, EachWayPausesAndResumesEveryPlayScreen) {
     for (const PlayScreen& play : play_screens()) {
         SCOPED_TRACE(play.name);
-        Harness h;
+        FrameDriver h;
         VirtualPad pad;
         h.start(play.make());
         for (int i = 0; i < 30; ++i) {
@@ -190,7 +190,7 @@ TEST(PlayScreenPause, LeavingTheWindowPausesEveryPlayScreenUntilThePlayerResumes
         for (SDL_WindowEventID kind :
              {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
             SCOPED_TRACE(std::string(play.name) + " " + std::to_string(kind));
-            Harness h;
+            FrameDriver h;
             h.start(play.make());
             for (int i = 0; i < 10; ++i) {
                 ASSERT_TRUE(h.frame(16, Drawing::None));
@@ -222,7 +222,7 @@ TEST(PlayScreenPause, LeavingTheWindowPausesEveryPlayScreenUntilThePlayerResumes
 // The title and the closing story are never paused: Escape and P do nothing there, leaving the
 // window neither, and Return (Start) still starts a run from the title.
 TEST(PlayScreenPause, TitleAndClosingStoryAreNeverPaused) {
-    Harness h;
+    FrameDriver h;
     h.start(new TitleScreen(11, 11));
     for (SDL_Scancode key : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_P}) {
         h.tap(key);
@@ -266,7 +266,7 @@ TEST(PlayScreenPause, ThePausedPictureIsTheFrozenFrameDimmedWithTheNotice) {
     std::vector<std::vector<std::uint32_t>> boxes;
     for (const PlayScreen& play : play_screens()) {
         SCOPED_TRACE(play.name);
-        Harness h;
+        FrameDriver h;
         h.start(play.make());
         for (int i = 0; i < 60; ++i) {
             ASSERT_TRUE(h.frame(16, Drawing::Step));

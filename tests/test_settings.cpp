@@ -1,19 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/settings.h"
 #include "tests/support.h"
 
 using testing_support::CaptureStderr;
+using testing_support::EnvOverride;
 using testing_support::TempContent;
 using testing_support::write_bytes;
 
@@ -40,35 +45,29 @@ std::vector<std::string> folder_entries(const std::string& folder) {
     return names;
 }
 
-// Points SDL's preference folder (XDG_DATA_HOME on Linux) at a folder of the test's own, so
-// that no test reads or writes the real home folder.
-class DataHome {
-public:
-    explicit DataHome(const std::string& folder) {
-        if (const char* value = std::getenv("XDG_DATA_HOME")) {
-            saved = value;
-            had = true;
-        }
-        setenv("XDG_DATA_HOME", folder.c_str(), 1);
-    }
-    ~DataHome() {
-        if (had) {
-            setenv("XDG_DATA_HOME", saved.c_str(), 1);
-        } else {
-            unsetenv("XDG_DATA_HOME");
-        }
-    }
+bool is_link(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
 
-private:
-    std::string saved;
-    bool had = false;
-};
+// Loads the settings at place on a thread of its own and gives up waiting after a while: a load
+// that waits for a pipe's writer fails the test instead of hanging it. The pipe (if any) is
+// then opened for writing, which lets the load go on.
+Settings load_without_waiting(const std::string& place, const std::string& pipe = "") {
+    std::promise<Settings> loaded;
+    std::future<Settings> result = loaded.get_future();
+    std::thread loader([&] { loaded.set_value(Settings::load(place)); });
+    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "loading " << place << " waits";
+        if (!pipe.empty()) {
+            close(open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+    }
+    loader.join();
+    return result.get();
+}
 
 }  // namespace
-
-TEST(Settings, DefaultsHaveTheSoundOn) {
-    EXPECT_FALSE(Settings().muted);
-}
 
 TEST(Settings, ParseReadsKeyValueLinesAndDescribesBrokenOnes) {
     struct Case {
@@ -100,22 +99,36 @@ TEST(Settings, ParseReadsKeyValueLinesAndDescribesBrokenOnes) {
     }
 }
 
-TEST(Settings, TextReadsBackAsTheSameSettings) {
+// The text starts with the caller's header as one comment line, whatever it holds.
+TEST(Settings, TextReadsBackAsTheSameSettingsUnderTheCallersHeader) {
     for (bool muted : {false, true}) {
-        Settings settings;
-        settings.muted = muted;
-        std::string problem;
-        EXPECT_EQ(Settings::parse(settings.text(), &problem).muted, muted);
-        EXPECT_EQ(problem, "");
+        for (const char* header : {"A game's settings", "", "two\nlines", "# =\n=x"}) {
+            SCOPED_TRACE(header);
+            Settings settings;
+            settings.muted = muted;
+            const std::string text = settings.text(header);
+            std::string want = header;
+            std::replace(want.begin(), want.end(), '\n', ' ');
+            EXPECT_EQ(text.substr(0, text.find('\n')), "# " + want);
+            std::string problem;
+            EXPECT_EQ(Settings::parse(text, &problem).muted, muted);
+            EXPECT_EQ(problem, "");
+        }
     }
 }
 
 TEST(Settings, MissingOrUnreadablePlacesGiveTheDefaultsWithoutAWord) {
     TempContent folder;
     const std::string root = folder.root();
-    mkdir((root + "/a-folder").c_str(), 0755);
-    for (const std::string& place : {std::string(), root + "/missing.txt",
-                                     root + "/no/such/folder/settings.txt", root + "/a-folder"}) {
+    write_bytes(root + "/unreadable.txt", "muted=true\n");
+    chmod((root + "/unreadable.txt").c_str(), 0);
+    std::vector<std::string> places = {"", root + "/missing.txt",
+                                       root + "/no/such/folder/settings.txt"};
+    // Whoever may read anything (root) reads the file.
+    if (access((root + "/unreadable.txt").c_str(), R_OK) != 0) {
+        places.push_back(root + "/unreadable.txt");
+    }
+    for (const std::string& place : places) {
         SCOPED_TRACE(place);
         CaptureStderr err;
         EXPECT_FALSE(Settings::load(place).muted);
@@ -156,50 +169,115 @@ TEST(Settings, SaveReplacesTheFileAsAWholeAndLeavesNothingElse) {
     write_bytes(place, "muted=false\nthe old file\n");
     Settings settings;
     settings.muted = true;
-    ASSERT_TRUE(settings.save(place));
-    EXPECT_EQ(read_text(place), settings.text());
+    ASSERT_TRUE(settings.save(place, "header"));
+    EXPECT_EQ(read_text(place), settings.text("header"));
     EXPECT_TRUE(Settings::load(place).muted);
     settings.muted = false;
-    ASSERT_TRUE(settings.save(place));
+    ASSERT_TRUE(settings.save(place, "header"));
     EXPECT_FALSE(Settings::load(place).muted);
     // No temporary file is left beside it.
     EXPECT_EQ(folder_entries(data), std::vector<std::string>{"settings.txt"});
 }
 
-TEST(Settings, AFailedSaveSaysWhyOnceAndLeavesWhatWasThere) {
+// A symbolic link in the file's place stays a link: the file it leads to, through a chain of
+// links too, and even when that file does not exist yet, is what is replaced.
+TEST(Settings, SaveWritesThroughASymbolicLink) {
     TempContent folder;
     const std::string root = folder.root();
-    // A folder in the file's place, with something in it, cannot be replaced.
+    mkdir((root + "/kept").c_str(), 0755);
+    mkdir((root + "/data").c_str(), 0755);
+    write_bytes(root + "/kept/settings.txt", "muted=false\n");
+    ASSERT_EQ(symlink("../kept/settings.txt", (root + "/data/relative.txt").c_str()), 0);
+    ASSERT_EQ(symlink((root + "/data/relative.txt").c_str(), (root + "/data/chain.txt").c_str()),
+              0);
+    ASSERT_EQ(symlink("../kept/new.txt", (root + "/data/dangling.txt").c_str()), 0);
+    struct Case {
+        const char* link;
+        const char* target;
+    };
+    for (const Case& c : {Case{"relative.txt", "settings.txt"}, Case{"chain.txt", "settings.txt"},
+                          Case{"dangling.txt", "new.txt"}}) {
+        SCOPED_TRACE(c.link);
+        const std::string place = root + "/data/" + c.link;
+        for (bool muted : {true, false}) {
+            Settings settings;
+            settings.muted = muted;
+            CaptureStderr err;
+            ASSERT_TRUE(settings.save(place, "header"));
+            EXPECT_EQ(err.text(), "");
+            EXPECT_TRUE(is_link(place));
+            EXPECT_EQ(read_text(root + "/kept/" + c.target), settings.text("header"));
+            EXPECT_EQ(Settings::load(place).muted, muted);
+        }
+    }
+    // Nothing is left beside the links or the files.
+    std::vector<std::string> kept = folder_entries(root + "/kept");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"new.txt", "settings.txt"}));
+    std::vector<std::string> data = folder_entries(root + "/data");
+    std::sort(data.begin(), data.end());
+    EXPECT_EQ(data, (std::vector<std::string>{"chain.txt", "dangling.txt", "relative.txt"}));
+}
+
+// Something in the file's place that is not a plain file (a pipe, a folder with something in
+// it, a device, reached through a link or not) is neither read nor replaced: the defaults and
+// one message at start, without waiting for a pipe's writer; a message on a save. A folder that
+// is missing, or links that lead round in a circle, fail the save with the system's reason.
+TEST(Settings, WhatIsNotAPlainFileIsNeitherReadNorReplaced) {
+    TempContent folder;
+    const std::string root = folder.root();
+    ASSERT_EQ(mkfifo((root + "/pipe").c_str(), 0600), 0);
     mkdir((root + "/in-the-way").c_str(), 0755);
     write_bytes(root + "/in-the-way/kept.txt", "kept");
+    ASSERT_EQ(symlink("pipe", (root + "/to-pipe").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", (root + "/to-device").c_str()), 0);
+    ASSERT_EQ(symlink("round-b", (root + "/round-a").c_str()), 0);
+    ASSERT_EQ(symlink("round-a", (root + "/round-b").c_str()), 0);
     struct Case {
         std::string place;
-        std::string reason;
+        const char* load_message;  // null: nothing there to read, and not a word said
+        std::string save_reason;
     };
     const Case cases[] = {
-        {root + "/gone/settings.txt", "No such file or directory"},
-        {root + "/in-the-way", "Is a directory"},
+        {root + "/pipe", "ignored, not a plain file", "not a plain file"},
+        {root + "/to-pipe", "ignored, not a plain file", "not a plain file"},
+        {root + "/in-the-way", "ignored, not a plain file", "not a plain file"},
+        {root + "/to-device", "ignored, not a plain file", "not a plain file"},
+        {root + "/gone/settings.txt", nullptr, "No such file or directory"},
+        {root + "/round-a", nullptr, "Too many levels of symbolic links"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.place);
+        {
+            CaptureStderr err;
+            EXPECT_FALSE(load_without_waiting(c.place, root + "/pipe").muted);
+            EXPECT_EQ(err.text(), c.load_message
+                                      ? "Settings " + c.place + ": " + c.load_message + "\n"
+                                      : std::string());
+        }
         CaptureStderr err;
-        EXPECT_FALSE(Settings().save(c.place));
-        EXPECT_EQ(err.text(), "Couldn't save settings " + c.place + ": " + c.reason + "\n");
+        Settings settings;
+        settings.muted = true;
+        EXPECT_FALSE(settings.save(c.place, "header"));
+        EXPECT_EQ(err.text(), "Couldn't save settings " + c.place + ": " + c.save_reason + "\n");
     }
+    struct stat info;
+    EXPECT_TRUE(stat((root + "/pipe").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
     EXPECT_EQ(read_text(root + "/in-the-way/kept.txt"), "kept");
     std::vector<std::string> entries = folder_entries(root);
     std::sort(entries.begin(), entries.end());
-    EXPECT_EQ(entries, (std::vector<std::string>{"content", "in-the-way"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"content", "in-the-way", "pipe", "round-a",
+                                                 "round-b", "to-device", "to-pipe"}));
 }
 
 TEST(Settings, ThePlaceIsAFileInSdlsPreferenceFolder) {
     TempContent folder;
-    DataHome home(folder.root() + "/home-data");
-    const std::string place = Settings::place_for("tarvick", "Tarvick");
-    EXPECT_EQ(place, folder.root() + "/home-data/tarvick/Tarvick/settings.txt");
+    EnvOverride home("XDG_DATA_HOME", (folder.root() + "/home-data").c_str());
+    const std::string place = Settings::place_for("an-org", "An App");
+    EXPECT_EQ(place, folder.root() + "/home-data/an-org/An App/settings.txt");
     // The folder exists, so the first save succeeds.
     Settings settings;
     settings.muted = true;
-    EXPECT_TRUE(settings.save(place));
+    EXPECT_TRUE(settings.save(place, "header"));
     EXPECT_TRUE(Settings::load(place).muted);
 }

@@ -59,8 +59,9 @@ protected:
 
 }  // namespace
 
-// A text typed out byte by byte, replaced, moved, redrawn after its layer was wiped, and too
-// large for the screen: the picture always shows what Text draws.
+// A text typed out byte by byte, replaced, moved, too large for the screen, and drawn again
+// unchanged after its layer was wiped and filled with other pixels: the picture always shows
+// what Text draws.
 TEST_F(TextPictureTest, DrawsWhatTextDrawsWhileTheTextGrowsAndChanges) {
     struct Case {
         const char* font;
@@ -88,10 +89,21 @@ TEST_F(TextPictureTest, DrawsWhatTextDrawsWhileTheTextGrowsAndChanges) {
         steps.push_back({"A long line, wider than all", 0, 0});  // larger than the screen
         steps.push_back({"A\nB\nC\nD\nE", 0, 0});                // taller than the screen
         steps.push_back({"Back", 10, 10});
+        steps.push_back({"Back", 10, 10});  // the same again, after the layer was wiped
         for (std::size_t i = 0; i < steps.size(); ++i) {
             SCOPED_TRACE(i);
             const Step& step = steps[i];
             if (i == steps.size() - 1) {
+                // What a lost target holds is anyone's guess: here, stripes of another colour.
+                const auto kept = g->layers.find(layer);
+                if (kept != g->layers.end() && kept->second.texture) {
+                    g->begin_layer(kept->second);
+                    g->clear(0xFF00FFFF);
+                    for (int x = 0; x < kept->second.width; x += 3) {
+                        g->draw_line({x, 0}, {x, kept->second.height - 1}, 0x00FF00FF);
+                    }
+                    g->end_layer();
+                }
                 g->lose_layers(false);
             }
             const auto want = frame(text, nullptr, step.s, step.x, step.y);

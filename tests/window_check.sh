@@ -47,7 +47,7 @@ icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON | sed -n 's/^_NET_WM_ICON = \([
 [ "$icon" = "64x64" ] || fail "the window has no 64x64 icon (${icon:-none})"
 # Desktops match the window to its desktop entry by its class (StartupWMClass).
 class=$(xprop -id "$wid" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)", "\([^"]*\)"$/\2/p')
-entry=$(sed -n 's/^StartupWMClass=//p' "$here/../dist/io.github.tarvick.tarvick.desktop")
+entry=$(sed -n 's/^StartupWMClass=//p' "$here/../dist/tarvick.desktop.in")
 [ -n "$class" ] && [ "$class" = "$entry" ] || fail "window class ${class:-none}, desktop entry ${entry:-none}"
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
 
@@ -86,8 +86,16 @@ kill -0 "$game" 2>/dev/null || fail "the game ended during the intro texts"
 # top-right corner included) stands still for 5 s, with "PAUSED" in the middle, until
 # the player comes back and presses P.
 shot() { import -window "$wid" "$@" +repage txt:- | md5sum | cut -d' ' -f1; }
-# Pixels of the font's light colour (#F4F0E6) where the notice's first line is drawn.
-notice() { import -window "$wid" -crop 96x16+208+216 +repage -depth 8 txt:- | { grep -ci '#F4F0E6' || true; }; }
+# The font's light colour, from the font's picture in the program's content: the lighter of its
+# two opaque colours (the other is the glyphs' shadow).
+font=$(dirname "$bin")/content/text.png
+[ -f "$font" ] || font=$(dirname "$bin")/../share/tarvick/content/text.png
+light=$(convert "$font" -depth 8 -format %c histogram:info:- |
+  sed -n 's/^ *[0-9]*: *( *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *255).*\(#[0-9A-Fa-f]\{6\}\).*/\1 \2 \3 \4/p' |
+  awk '$1 + $2 + $3 > best { best = $1 + $2 + $3; colour = $4 } END { print colour }')
+[ -n "$light" ] || fail "no light colour in the font picture $font"
+# Pixels of the font's light colour where the notice's first line is drawn.
+notice() { import -window "$wid" -crop 96x16+208+216 +repage -depth 8 txt:- | { grep -ci "$light" || true; }; }
 clock() { shot -crop 80x16+432+0; }
 [ "$(notice)" -lt 10 ] || fail "letters where the pause notice goes before pausing"
 xmessage -name other -geometry 200x100+0+0 "another window" 2>/dev/null &
@@ -115,11 +123,16 @@ echo "paused while another window had the focus, played on after P"
 kill "$other" 2>/dev/null || true
 other=""
 
-# M mutes the sound and the program remembers it in its settings file.
-settings="$XDG_DATA_HOME/tarvick/Tarvick/settings.txt"
+# M mutes the sound and the program remembers it in its settings file, in its own folder of the
+# user's data folder.
+settings_muted() {
+  settings=$(find "$XDG_DATA_HOME" -name settings.txt -type f 2>/dev/null | head -1)
+  [ -n "$settings" ] && grep -qx "muted=true" "$settings"
+}
 xdotool key --window "$wid" m
-for _ in $(seq 50); do grep -qx "muted=true" "$settings" 2>/dev/null && break; sleep 0.1; done
-grep -qx "muted=true" "$settings" 2>/dev/null || fail "M did not write muted=true to $settings"
+for _ in $(seq 50); do settings_muted && break; sleep 0.1; done
+settings_muted || fail "M did not write muted=true to a settings.txt in $XDG_DATA_HOME"
+echo "M wrote muted=true to ${settings#"$XDG_DATA_HOME"/}"
 
 # Closing the window ends the program with status 0.
 xdotool key --window "$wid" alt+F4

@@ -7,7 +7,8 @@ import { readFile, realpath } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const types = {
+// The type each kind of file of the site is served as; the zip check reads it from here too.
+export const contentTypes = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
@@ -38,7 +39,7 @@ export function serve(root, port = 0, hidden = new Set()) {
       }
       const body = await readFile(real);
       response.writeHead(200, {
-        'Content-Type': types[extname(file)] || 'application/octet-stream',
+        'Content-Type': contentTypes[extname(file)] || 'application/octet-stream',
         'Content-Length': body.length,
         'Cache-Control': 'no-cache',
       });

@@ -297,8 +297,20 @@ async function gameState(page) {
 }
 
 // The letters of the paused notice's two lines in a reference picture: the font's light colour,
-// drawn opaque, the same over any frame.
-const kLetter = [0xf4, 0xf0, 0xe6];
+// drawn opaque, the same over any frame. It is read from the font's picture in the desktop
+// build's content: the lighter of its opaque colours (the other is the glyphs' shadow).
+const kLetter = (() => {
+  const font = decodePng(readFileSync(join(desktop, 'content', 'text.png'))).pixels;
+  let light = null;
+  for (let i = 0; i < font.length; i += 4) {
+    if (font[i + 3] === 255 &&
+        (!light || font[i] + font[i + 1] + font[i + 2] > light[0] + light[1] + light[2])) {
+      light = [font[i], font[i + 1], font[i + 2]];
+    }
+  }
+  check(light, 'no opaque colour in the font picture');
+  return light;
+})();
 function isLetter(picture, i) {
   return picture[i] === kLetter[0] && picture[i + 1] === kLetter[1] &&
          picture[i + 2] === kLetter[2];
@@ -566,6 +578,7 @@ test('behind another tab for 5 s the game stands still, picture and clock; P pla
        const notice = noticePixels(
          desktopShots([...intoTheWarehouse, 'leave', 'frames:2', 'shot:paused']).paused);
        const page = await openPage(`?seed=${seed}`, { viewport: { width: 600, height: 560 } });
+       countForeignDeletes(page);
        await waitForGame(page);
        await page.keyboard.press('Enter');
        await sleep(1500);
@@ -603,12 +616,22 @@ test('a lost WebGL context stops frames and sound; given back, the game goes on 
          window.loseContext.loseContext();
        });
        const restore = (page) => page.evaluate(() => window.loseContext.restoreContext());
+       // The browser's warnings of objects of the lost context deleted through the new one.
+       const countForeignDeletes = (page) => {
+         page.foreignDeletes = 0;
+         page.on('console', (message) => {
+           if (message.text().includes('object does not belong to this context')) {
+             page.foreignDeletes += 1;
+           }
+         });
+       };
 
        // With fixed frames: after the context came back the picture is the desktop's paused
        // frame, every picture of it loaded anew.
        const script = [...intoTheWarehouse, 'leave', 'frames:1', 'shot:paused'];
        const reference = desktopShots(script).paused;
        const fixed = await openPage(`?seed=${seed}&frame_ms=${frameMs}`);
+       countForeignDeletes(fixed);
        await waitForGame(fixed);
        await pageShots(fixed, [...intoTheWarehouse, 'shot:before']);
        await lose(fixed);
@@ -624,11 +647,13 @@ test('a lost WebGL context stops frames and sound; given back, the game goes on 
        assertSamePicture(await framesAndPicture(fixed, 1), reference, 'after the restore',
                          kBlendTolerance);
        check(fixed.problems.length === 0, fixed.problems.join('\n'));
+       check(fixed.foreignDeletes === 0, `${fixed.foreignDeletes} warnings of foreign deletes`);
        await fixed.close();
 
        // With the browser's frames: the frames and the sound stop at once, keys do nothing
        // meanwhile, and after the restore the page draws the paused game again.
        const page = await openPage(`?seed=${seed}`, { viewport: { width: 600, height: 560 } });
+       countForeignDeletes(page);
        await waitForGame(page);
        await page.keyboard.press('Enter');
        await sleep(1000);
@@ -661,6 +686,7 @@ test('a lost WebGL context stops frames and sound; given back, the game goes on 
        check(after.paused === 0 && after.played > back.played, 'P did not play on');
        const problems = page.problems.filter((p) => !p.includes('WebGL'));
        check(problems.length === 0, problems.join('\n'));
+       check(page.foreignDeletes === 0, `${page.foreignDeletes} warnings of foreign deletes`);
        await page.close();
      });
 
@@ -1162,12 +1188,17 @@ test('M and the mute button mute the sound, remembered over a reload; M starts n
          const query = `?seed=${seed}&frame_ms=${frameMs}`;
          const page = await openPage(query, { viewport: touchViewport('phone'), context });
          await waitForGame(page);
-         const state = () => page.evaluate(() => ({
-           button: document.getElementById('mute').getAttribute('aria-pressed'),
-           kept: window.localStorage.getItem('tarvick/Tarvick/settings.txt'),
-         }));
+         // The game keeps its settings under a key of the page's storage, its only one.
+         const state = () => page.evaluate(() => {
+           const keys = Object.keys(window.localStorage);
+           return {
+             button: document.getElementById('mute').getAttribute('aria-pressed'),
+             keys: keys.length,
+             kept: keys.length === 1 ? window.localStorage.getItem(keys[0]) : null,
+           };
+         });
          const before = await state();
-         check(before.button === 'false' && before.kept === null,
+         check(before.button === 'false' && before.keys === 0,
                `a new visitor's sound: ${JSON.stringify(before)}`);
          await framesAndPicture(page, 2);
          await page.keyboard.press('KeyM');

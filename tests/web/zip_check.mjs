@@ -13,15 +13,7 @@ import { basename, dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const { serve } = await import(join(here, '..', '..', 'web', 'serve.mjs'));
-
-const types = {
-  '.html': 'text/html',
-  '.js': 'text/javascript',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-  '.png': 'image/png',
-};
+const { serve, contentTypes } = await import(join(here, '..', '..', 'web', 'serve.mjs'));
 
 const failures = [];
 function check(ok, message) {
@@ -50,7 +42,7 @@ const entries = run('unzip', ['-Z1', zip]).split('\n').filter((line) => line !==
 check(entries.includes('index.html'), 'no index.html at the root of the zip');
 for (const entry of entries) {
   check(!entry.includes('/') && !entry.includes('\\'), `${entry} is not at the root of the zip`);
-  check(types[extname(entry)], `${entry}: a file of a type the check does not know`);
+  check(contentTypes[extname(entry)], `${entry}: a file of a type the server does not know`);
 }
 
 function finish() {
@@ -101,8 +93,8 @@ try {
     const body = Buffer.from(await response.arrayBuffer());
     const type = response.headers.get('Content-Type') || '';
     check(response.status === 200, `/${path}: status ${response.status}`);
-    check(type.split(';')[0].trim() === types[extname(file)],
-          `/${path}: served as ${type}, not ${types[extname(file)]}`);
+    check(type === contentTypes[extname(file)],
+          `/${path}: served as ${type}, not ${contentTypes[extname(file)]}`);
     check(body.length === statSync(join(dir, file)).size, `/${path}: not served whole`);
   }
   console.log(`${basename(zip)}: ${entries.length} files at the root (${entries.join(', ')}); ` +

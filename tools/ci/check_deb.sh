@@ -17,6 +17,13 @@ else
 fi
 fail() { echo "FAIL: $*"; exit 1; }
 
+# A validator that is missing is named as missing, not taken for one that found faults.
+for tool in lintian:lintian desktop-file-validate:desktop-file-utils appstreamcli:appstream \
+  file:file; do
+  command -v "${tool%%:*}" >/dev/null 2>&1 ||
+    fail "${tool%%:*} is not installed (install the package ${tool#*:})"
+done
+
 version=$(dpkg-deb -f "$deb" Version)
 [ "$(basename "$deb")" = "tarvick_${version}_$(dpkg-deb -f "$deb" Architecture).deb" ] ||
   fail "the package is named $(basename "$deb")"
@@ -27,7 +34,14 @@ lintian --allow-root --info --display-experimental --pedantic --fail-on error,wa
 
 dpkg-deb -x "$deb" "$unpacked"
 root="$unpacked/usr"
-id=io.github.tarvick.tarvick
+# The package's id, as its one metainfo file names it; the desktop entry and the icons must carry
+# the same.
+metainfos=("$root"/share/metainfo/*.metainfo.xml)
+[ "${#metainfos[@]}" -eq 1 ] && [ -f "${metainfos[0]}" ] || fail "not exactly one metainfo"
+metainfo=${metainfos[0]}
+id=$(sed -n 's|^ *<id>\(.*\)</id> *$|\1|p' "$metainfo")
+[ -n "$id" ] && [ "$(basename "$metainfo")" = "$id.metainfo.xml" ] ||
+  fail "the metainfo $(basename "$metainfo") has the id ${id:-none}"
 # Debian's place for games.
 [ -x "$root/games/tarvick" ] && [ ! -L "$root/games/tarvick" ] || fail "no program in games/"
 [ -f "$root/share/tarvick/content/title.png" ] || fail "content/ is not in share/tarvick/"
@@ -37,9 +51,9 @@ file -b "$root/games/tarvick" | grep -q ", stripped" || fail "the program is not
   fail "the program's --version is not tarvick $version"
 
 desktop="$root/share/applications/$id.desktop"
-metainfo="$root/share/metainfo/$id.metainfo.xml"
-[ -f "$desktop" ] || fail "no desktop entry"
-[ -f "$metainfo" ] || fail "no metainfo"
+[ -f "$desktop" ] || fail "no desktop entry $id.desktop"
+grep -qx "  <launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "the metainfo launches another desktop entry"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry names another icon"
 for size in 64 256; do
   [ -f "$root/share/icons/hicolor/${size}x${size}/apps/$id.png" ] || fail "no ${size}px icon"

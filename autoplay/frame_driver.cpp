@@ -1,4 +1,4 @@
-#include "autoplay/harness.h"
+#include "autoplay/frame_driver.h"
 
 #ifdef __linux__
 #include <dlfcn.h>
@@ -63,16 +63,16 @@ SDL_Scancode arrow_key(Input::Button button) {
     return SDL_SCANCODE_UNKNOWN;
 }
 
-Harness::Harness()
+FrameDriver::FrameDriver()
     : game(without_vsync()), held(SDL_NUM_SCANCODES, false), last_down(SDL_NUM_SCANCODES, 0) {
     keep_graphics_library_loaded();
 }
 
-void Harness::start(Screen* first) {
+void FrameDriver::start(Screen* first) {
     game.start(first, now);
 }
 
-bool Harness::frame(std::uint32_t elapsed, Drawing drawing) {
+bool FrameDriver::frame(std::uint32_t elapsed, Drawing drawing) {
     now += elapsed;
     bool running = true;
     if (drawing == Drawing::Step) {
@@ -87,12 +87,12 @@ bool Harness::frame(std::uint32_t elapsed, Drawing drawing) {
     return running;
 }
 
-void Harness::shift_clock(std::uint32_t ticks) {
+void FrameDriver::shift_clock(std::uint32_t ticks) {
     now = ticks;
     game.last_ticks = ticks;
 }
 
-void Harness::release_taps() {
+void FrameDriver::release_taps() {
     for (SDL_Scancode k : release_next) {
         if (held[k]) {
             key(k, false);
@@ -101,7 +101,7 @@ void Harness::release_taps() {
     release_next.clear();
 }
 
-void Harness::key(SDL_Scancode scancode, bool down) {
+void FrameDriver::key(SDL_Scancode scancode, bool down) {
     SDL_Event event;
     SDL_zero(event);
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -115,7 +115,7 @@ void Harness::key(SDL_Scancode scancode, bool down) {
     }
 }
 
-void Harness::hold_only(SDL_Scancode scancode) {
+void FrameDriver::hold_only(SDL_Scancode scancode) {
     for (SDL_Scancode k : kArrows) {
         if (k != scancode && held[k] &&
             std::find(release_next.begin(), release_next.end(), k) == release_next.end()) {
@@ -127,7 +127,7 @@ void Harness::hold_only(SDL_Scancode scancode) {
     }
 }
 
-bool Harness::tap(SDL_Scancode scancode) {
+bool FrameDriver::tap(SDL_Scancode scancode) {
     if (held[scancode]) {
         return false;
     }

@@ -19,14 +19,15 @@ SDL_Scancode arrow_key(Direction direction);
 // any other button.
 SDL_Scancode arrow_key(Input::Button button);
 
-// A real Game with the game's configuration, a millisecond clock of its own that each frame
-// advances by the frame's length, and a keyboard that pushes SDL key events for Input::process.
-class Harness {
+// Drives the real frame loop for the tests, tools and benchmarks: a real Game with the game's
+// configuration, a millisecond clock of its own that each frame advances by the frame's length,
+// and a keyboard that pushes SDL key events for Input::process.
+class FrameDriver {
 public:
-    Harness();
-    ~Harness() = default;
-    Harness(const Harness&) = delete;
-    Harness& operator=(const Harness&) = delete;
+    FrameDriver();
+    ~FrameDriver() = default;
+    FrameDriver(const FrameDriver&) = delete;
+    FrameDriver& operator=(const FrameDriver&) = delete;
 
     // Opens window and mixer and installs `first`, with the clock's time as the last frame's.
     void start(Screen* first);
