@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #else
 #include <sys/stat.h>
@@ -58,6 +59,40 @@ EM_JS(void, report_muted, (int muted), {
     }
 });
 // clang-format on
+
+// What each of the page's touch controls presses: the one table of it. The page learns it from
+// the game at start (report_controls) and sends these keys through tarvick_key; the picture
+// itself is the select key.
+struct PageControl {
+    const char* name;
+    SDL_Scancode key;
+};
+constexpr PageControl kPageControls[] = {
+    {"up", SDL_SCANCODE_UP},       {"down", SDL_SCANCODE_DOWN},    {"left", SDL_SCANCODE_LEFT},
+    {"right", SDL_SCANCODE_RIGHT}, {"action", SDL_SCANCODE_SPACE}, {"select", SDL_SCANCODE_TAB},
+    {"pause", SDL_SCANCODE_P},     {"mute", SDL_SCANCODE_M},
+};
+
+// clang-format off
+EM_JS(void, report_controls_json, (const char* json), {
+    if (typeof Module.onControls === 'function') {
+        Module.onControls(JSON.parse(UTF8ToString(json)));
+    }
+});
+// clang-format on
+
+// Hands the page the table as a JSON object: {"up": 82, ...}.
+void report_controls() {
+    std::string json = "{";
+    for (const PageControl& control : kPageControls) {
+        if (json.size() > 1) {
+            json += ",";
+        }
+        json += "\"" + std::string(control.name) + "\":" + std::to_string(control.key);
+    }
+    json += "}";
+    report_controls_json(json.c_str());
+}
 
 void report_settings() {
     const int muted = run->game.settings.muted ? 1 : 0;
@@ -226,6 +261,7 @@ int main(int argc, char* argv[]) {
     run->clock = SDL_GetTicks();
     run->game.start(seeded ? new TitleScreen(seed, seed) : new TitleScreen(), run->clock);
     SDL_AddEventWatch(on_event, nullptr);
+    report_controls();
     report_settings();
     emscripten_set_main_loop(browser_frame, 0, 1);
     return 0;

@@ -1,5 +1,5 @@
-# The browser build's program and its static site: our page, the program's .js and .wasm, the
-# content packed into a .data file, the icon, and a zip of it all for a game host.
+# The browser build's program and its static site: our page and its scripts, the program's .js
+# and .wasm, the content packed into a .data file, the icon, and a zip of it all for a game host.
 set(TARVICK_WEB_CONTENT "" CACHE PATH "The content/ folder a desktop build generated")
 if(NOT EXISTS "${TARVICK_WEB_CONTENT}/text.png")
   message(FATAL_ERROR "Set TARVICK_WEB_CONTENT to a desktop build's generated content/ folder")
@@ -35,18 +35,36 @@ get_filename_component(web_zip ${web_site}/../tarvick-${PROJECT_VERSION}-web.zip
 # The page shows the version: @PROJECT_VERSION@ in it becomes the project's version (and any
 # other @NAME@ that of a CMake variable, so the page has no other such words).
 configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_BINARY_DIR}/index.html @ONLY)
-set(web_files index.html tarvick.js tarvick.wasm tarvick.data icon.png)
+# The page's script learns the version and the picture's size from config.js, written here; the
+# size is read from the game's configuration (game/config.h).
+file(STRINGS ${PROJECT_SOURCE_DIR}/game/config.h picture_size
+     REGEX "^constexpr int kPicture(Width|Height) = [0-9]+;$")
+foreach(line IN LISTS picture_size)
+  string(REGEX REPLACE "^constexpr int kPicture(Width|Height) = ([0-9]+);$" "\\1;\\2" pair
+                       "${line}")
+  list(GET pair 0 side)
+  list(GET pair 1 pixels)
+  string(TOUPPER ${side} side)
+  set(TARVICK_PICTURE_${side} ${pixels})
+endforeach()
+if(NOT TARVICK_PICTURE_WIDTH OR NOT TARVICK_PICTURE_HEIGHT)
+  message(FATAL_ERROR "game/config.h does not give kPictureWidth and kPictureHeight")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/web/config.js.in ${PROJECT_BINARY_DIR}/config.js @ONLY)
+set(web_scripts ${PROJECT_SOURCE_DIR}/web/page.js)
+set(web_files index.html config.js page.js tarvick.js tarvick.wasm tarvick.data icon.png)
 add_custom_target(site ALL
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${web_site}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${web_site}
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/index.html
+          ${PROJECT_BINARY_DIR}/config.js ${web_scripts}
           ${PROJECT_BINARY_DIR}/tarvick.js ${PROJECT_BINARY_DIR}/tarvick.wasm
           ${PROJECT_BINARY_DIR}/tarvick.data ${web_site}
   COMMAND ${CMAKE_COMMAND} -E copy ${TARVICK_WEB_CONTENT}/icon-64.png ${web_site}/icon.png
   COMMAND ${CMAKE_COMMAND} -E rm -f ${web_zip}
   COMMAND ${CMAKE_COMMAND} -E chdir ${web_site}
           ${CMAKE_COMMAND} -E tar cf ${web_zip} --format=zip ${web_files}
-  DEPENDS tarvick ${PROJECT_BINARY_DIR}/index.html
+  DEPENDS tarvick ${PROJECT_BINARY_DIR}/index.html ${PROJECT_BINARY_DIR}/config.js ${web_scripts}
   COMMENT "Writing the site to ${web_site} and ${web_zip}"
   VERBATIM)
 

@@ -340,8 +340,10 @@ function keyboardDriver(page) {
   };
 }
 
-// The SDL scancodes the page hands the game for the script's key names.
-const scancodes = { Tab: 43, Space: 44, Up: 82, Down: 81, Left: 80, Right: 79, M: 16, P: 19 };
+// The page's control that presses each of the script's keys; what that control hands the game
+// the page learns from the game's own table (Module.controls).
+const controlOfKey = { Tab: 'select', Space: 'action', Up: 'up', Down: 'down', Left: 'left',
+                       Right: 'right', M: 'mute', P: 'pause' };
 
 // Where a finger presses a key: the picture (the select key, Tab), the action, pause and mute
 // buttons, or the middle of the pad's arm of a direction.
@@ -906,9 +908,11 @@ test('a phone plays with touches only: picture tap, action button, pad, as on th
        const shots = await pageShots(page, script, fingers);
        // Exactly the script's keys, in its order, two fingers at once included; the slide
        // releases up before it presses left.
+       const controls = await page.evaluate(() => window.Module.controls);
        const expected = keyboardScript(script).flatMap((action) => {
          const [verb, key] = action.split(':');
-         return verb === 'down' || verb === 'up' ? [[scancodes[key], verb === 'down' ? 1 : 0]] : [];
+         return verb === 'down' || verb === 'up' ?
+           [[controls[controlOfKey[key]], verb === 'down' ? 1 : 0]] : [];
        });
        const sent = await fingers.sent();
        check(JSON.stringify(sent) === JSON.stringify(expected),

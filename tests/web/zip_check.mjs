@@ -72,14 +72,28 @@ try {
   run('unzip', ['-q', zip, '-d', dir]);
   const page = readFileSync(join(dir, 'index.html'), 'utf8');
 
-  // The files the page names: its src and href attributes and the file names its script
-  // fetches or loads.
+  // The files the page names: its src and href attributes, and the file names quoted in its own
+  // scripts (those it loads and those they import) as they import, fetch or load them. The
+  // program's loader, tarvick.js, is the compiler's and not read.
   const named = new Set();
   for (const match of page.matchAll(/\b(?:src|href)\s*=\s*"([^"]*)"/g)) {
     named.add(match[1]);
   }
-  for (const match of page.matchAll(/'([^'\s]+\.(?:js|wasm|data|png|html))'/g)) {
-    named.add(match[1]);
+  const read = new Set(['tarvick.js']);
+  let more = true;
+  while (more) {
+    more = false;
+    for (const name of [...named]) {
+      if (name.endsWith('.js') && !read.has(name) && entries.includes(name)) {
+        read.add(name);
+        more = true;
+        const script = readFileSync(join(dir, name), 'utf8');
+        const quoted = /'(?:\.\/)?([^'\s/]+\.(?:js|wasm|data|png|html|json))'/g;
+        for (const match of script.matchAll(quoted)) {
+          named.add(match[1]);
+        }
+      }
+    }
   }
   for (const name of named) {
     check(!/^([a-z][a-z0-9+.-]*:|\/)/i.test(name) && !name.split('/').includes('..'),
