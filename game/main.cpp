@@ -31,6 +31,10 @@
 #include "game/title_screen.h"
 
 #ifdef __EMSCRIPTEN__
+#include "tools/content/sound.h"
+#endif
+
+#ifdef __EMSCRIPTEN__
 
 // In a browser the frame loop cannot block: the page calls one frame per animation frame.
 namespace {
@@ -47,6 +51,8 @@ struct WebRun {
     bool context_lost = false;
     // What the page was last told about the sound: -1 nothing yet, 0 on, 1 muted.
     int reported_muted = -1;
+    // And whether a run is being played, not paused: -1 nothing yet, 0 no, 1 yes.
+    int reported_playing = -1;
 };
 
 WebRun* run = nullptr;
@@ -94,11 +100,27 @@ void report_controls() {
     report_controls_json(json.c_str());
 }
 
+// The page keeps the screen awake while a run is being played and not paused.
+// clang-format off
+EM_JS(void, report_playing, (int playing), {
+    if (typeof Module.onPlaying === 'function') {
+        Module.onPlaying(playing !== 0);
+    }
+});
+// clang-format on
+
 void report_settings() {
     const int muted = run->game.settings.muted ? 1 : 0;
     if (muted != run->reported_muted) {
         run->reported_muted = muted;
         report_muted(muted);
+    }
+    const Game& game = run->game;
+    const int playing =
+        !run->context_lost && game.screen && game.screen->pausable() && !game.paused ? 1 : 0;
+    if (playing != run->reported_playing) {
+        run->reported_playing = playing;
+        report_playing(playing);
     }
 }
 
@@ -214,6 +236,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_context_lost() {
         return;
     }
     run->context_lost = true;
+    report_settings();
     emscripten_pause_main_loop();
     Game& game = run->game;
     if (game.screen && game.screen->pausable()) {
@@ -251,6 +274,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_context_restored() {
 
 // The page passes "--seed=N" and "--frame-ms=N" only for tests, from its address.
 int main(int argc, char* argv[]) {
+    // The sounds are made here, by the content generator's own code, rather than downloaded:
+    // they are most of the content's weight and little of its making.
+    sound::write_all("content");
     // A fixed seed is both the run's and the warehouse's.
     std::uint32_t seed = 0;
     const bool seeded = number_argument(argc, argv, "--seed", &seed);

@@ -1,6 +1,8 @@
 // The page around the game: the layout of the picture, its legend and the touch controls, the
 // keys and fingers handed to the game, sound unlocking, the loading of the program and its
 // content, and clear messages where the game cannot run.
+import { canFullscreen, fullscreenButton, keepOffline, screenKeeper,
+         toggleFullscreen } from './app.js';
 import { height, width } from './config.js';
 
 const canvas = document.getElementById('canvas');
@@ -13,6 +15,8 @@ const buttons = document.getElementById('buttons');
 const pauseButton = document.getElementById('pause');
 const muteButton = document.getElementById('mute');
 const actionButton = document.getElementById('action');
+const fullscreen = document.getElementById('fullscreen');
+const update = document.getElementById('update');
 const loading = document.getElementById('loading');
 const bar = document.getElementById('bar');
 const message = document.getElementById('message');
@@ -28,6 +32,7 @@ function fail(text) {
   canvas.hidden = true;
   dpad.hidden = true;
   buttons.hidden = true;
+  fullscreen.hidden = true;
   message.textContent = text;
   message.hidden = false;
   console.error('Tarvick: ' + text);
@@ -278,10 +283,10 @@ function layout() {
   const snap = function (value) {
     return Math.round(value * ratio) / ratio;
   };
-  const fullscreen = !!document.fullscreenElement;
   dpad.hidden = !touchMode || failed;
   buttons.hidden = !touchMode || failed;
-  legend.hidden = touchMode || fullscreen;
+  fullscreen.hidden = !touchMode || failed || !canFullscreen;
+  legend.hidden = touchMode || !!document.fullscreenElement;
 
   let picture;
   if (!touchMode) {
@@ -322,6 +327,10 @@ function layout() {
     let controlsTop;
     let padLeft;
     let buttonsLeft;
+    // The full screen button: beside the picture, above the buttons; below it, between the pad
+    // and the buttons where they leave room, else above the buttons.
+    let fullscreenLeft;
+    let fullscreenTop;
     if (beside) {
       picture.left = snap(roomLeft + (roomWidth - picture.width) / 2);
       picture.top = snap(roomTop + (roomHeight - picture.height) / 2);
@@ -337,9 +346,18 @@ function layout() {
       padLeft = roomLeft + margin;
       buttonsLeft = roomLeft + roomWidth - margin - buttonsWidth;
     }
+    const buttonsTop = controlsTop + (controlsHeight - buttonsHeight) / 2;
+    const between = buttonsLeft - (padLeft + pad);
+    if (!beside && between >= small + 2 * gap) {
+      fullscreenLeft = padLeft + pad + (between - small) / 2;
+      fullscreenTop = buttonsTop;
+    } else {
+      fullscreenLeft = buttonsLeft + (buttonsWidth - small) / 2;
+      fullscreenTop = buttonsTop - gap - small;
+    }
+    place(fullscreen, snap(fullscreenLeft), snap(fullscreenTop), small, small);
     place(dpad, snap(padLeft), snap(controlsTop + (controlsHeight - pad) / 2), pad, pad);
-    place(buttons, snap(buttonsLeft), snap(controlsTop + (controlsHeight - buttonsHeight) / 2),
-          buttonsWidth, buttonsHeight);
+    place(buttons, snap(buttonsLeft), snap(buttonsTop), buttonsWidth, buttonsHeight);
     place(pauseButton, 0, 0, small, small);
     place(muteButton, buttonsWidth - small, 0, small, small);
     place(actionButton, (buttonsWidth - big) / 2, small + gap, big, big);
@@ -359,13 +377,8 @@ if (window.visualViewport) {
 document.addEventListener('fullscreenchange', layout);
 layout();
 
-function toggleFullscreen() {
-  if (document.fullscreenElement) {
-    document.exitFullscreen().catch(function () {});
-  } else if (document.documentElement.requestFullscreen) {
-    document.documentElement.requestFullscreen().catch(function () {});
-  }
-}
+fullscreenButton(fullscreen);
+const setPlaying = screenKeeper();
 
 // Keys the browser would scroll the page with go to the game only. F is the page's: browsers
 // allow full screen only from within the key's own event.
@@ -418,6 +431,7 @@ function start() {
     }
     lost = true;
     soundHeld = true;
+    setPlaying(false);
     window.Module._tarvick_context_lost();
     canvas.hidden = true;
     message.textContent = 'The browser took the game\'s drawing (WebGL) away, so the game has ' +
@@ -458,6 +472,11 @@ function start() {
     canvas: canvas,
     arguments: args,
     onMuted: showMuted,
+    // Whether a run is being played and not paused, as the game says; kept on Module for tests.
+    onPlaying: function (playing) {
+      Module.playing = playing;
+      setPlaying(playing);
+    },
     // The game's table of what each control presses; kept on Module for tests too.
     onControls: function (table) {
       controls = table;
@@ -469,6 +488,12 @@ function start() {
     onRuntimeInitialized: function () {
       loading.hidden = true;
       canvas.focus({ preventScroll: true });
+      // Kept for play without a network once it runs, so that its files are not downloaded
+      // twice at the same time.
+      keepOffline(function (accept) {
+        update.hidden = false;
+        update.onclick = accept;
+      });
     },
   };
   window.Module = Module;
