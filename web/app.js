@@ -92,17 +92,23 @@ export function keepOffline(offer) {
       worker.postMessage('take-over');
     });
   };
+  // A new version installed while a version runs waits: the page offers it.
+  const watch = function (worker) {
+    worker.addEventListener('statechange', function () {
+      if (worker.state === 'installed' && navigator.serviceWorker.controller) {
+        ready(worker);
+      }
+    });
+  };
   navigator.serviceWorker.register('worker.js').then(function (registration) {
     if (registration.waiting && navigator.serviceWorker.controller) {
       ready(registration.waiting);
     }
+    if (registration.installing) {
+      watch(registration.installing);
+    }
     registration.addEventListener('updatefound', function () {
-      const worker = registration.installing;
-      worker.addEventListener('statechange', function () {
-        if (worker.state === 'installed' && navigator.serviceWorker.controller) {
-          ready(worker);
-        }
-      });
+      watch(registration.installing);
     });
   }, function (error) {
     console.warn('Tarvick: no play without a network here (' + error.message + ')');

@@ -1555,9 +1555,9 @@ test('full screen by touch: the button enters and follows the browser leaving; h
        await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
        const inside = await state();
        check(inside.element && inside.pressed === 'true', `after a tap: ${JSON.stringify(inside)}`);
-       // The browser leaves full screen by itself (as on Escape or the back gesture).
-       await page.keyboard.press('Escape');
-       await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+       // The browser leaves full screen by itself (as on Escape or the back gesture, which
+       // headless Chromium does not act on).
+       await page.evaluate(() => document.exitFullscreen());
        await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
        const left = await state();
        check(left.pressed === 'false', `after leaving: ${JSON.stringify(left)}`);
