@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #else
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,11 +94,8 @@ void browser_frame() {
 // left would wait for the first frame back, with the sound playing on meanwhile: a play screen
 // pauses as the event arrives. The frame that reads the event then finds it paused already.
 int on_event(void*, SDL_Event* event) {
-    if (run && run->game.screen && run->game.screen->pausable() && event->type == SDL_WINDOWEVENT &&
-        (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-         event->window.event == SDL_WINDOWEVENT_HIDDEN ||
-         event->window.event == SDL_WINDOWEVENT_MINIMIZED)) {
-        run->game.set_paused(true);
+    if (run && Input::means_left(*event)) {
+        run->game.player_left();
     }
     return 0;
 }
@@ -158,8 +157,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_paused() {
     return run && run->game.paused ? 1 : 0;
 }
 
-// The page's touch controls press and release keys through here: the same event queue, key
-// bindings and commands as the keyboard, so touch adds no rules of its own.
+// The page's touch controls press and release the game's buttons through here (Input::Button's
+// values), and give its commands (256 and more: 257 pause, 258 sound): the same event queue as
+// the keyboard, and no key, so that no change of keys breaks them.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_button(int button, int down) {
+    if (button >= 256) {
+        if (down) {
+            Input::push_command(static_cast<Input::Command>(button - 256));
+        }
+        return;
+    }
+    Input::push_button(static_cast<Input::Button>(button), down != 0);
+}
+
+// The names of the keys of each action now, for the page's legend: one line an action,
+// "<action id>=<names>".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvick_keys() {
+    static std::string text;
+    text.clear();
+    if (run) {
+        for (int action = 0; action < Input::kActionCount; ++action) {
+            text += std::string(Input::kActions[action].id) + "=" +
+                    run->game.input.key_labels(action) + "\n";
+        }
+    }
+    return text.c_str();
+}
+
+// For tests: presses and releases a key as the keyboard would.
 extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_key(int scancode, int down) {
     if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) {
         return;
@@ -180,12 +205,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_context_lost() {
     }
     run->context_lost = true;
     emscripten_pause_main_loop();
-    Game& game = run->game;
-    if (game.screen && game.screen->pausable()) {
-        game.set_paused(true);
-    } else if (game.audio) {
-        game.audio->pause();
-    }
+    run->game.lose_renderer();
     suspend_sound(true);
 }
 
@@ -196,18 +216,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_context_restored() {
     if (!run || !run->context_lost) {
         return 0;
     }
-    Game& game = run->game;
-    game.graphics.reset();
-    game.graphics = std::make_unique<Graphics>(game.config);
-    if (!game.graphics->sdl_renderer()) {
+    if (!run->game.regain_renderer()) {
         return 0;
     }
-    if (game.audio && !game.paused) {
-        game.audio->resume();
-    }
-    // Presses made while the game could not be seen do nothing; releases still count.
-    SDL_FlushEvent(SDL_KEYDOWN);
-    SDL_FlushEvent(SDL_CONTROLLERBUTTONDOWN);
     suspend_sound(false);
     run->context_lost = false;
     emscripten_resume_main_loop();
@@ -235,16 +246,30 @@ int main(int argc, char* argv[]) {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tarvick [--version | --help]\n"
-    "Organise the warehouse workers into a union.\n"
-    "\n"
-    "  arrow keys, W A S D   walk; choose a pad of the lock\n"
-    "  Space, Z, keypad 2    talk, read on, throw\n"
-    "  Escape, P             pause and play on\n"
-    "  M                     sound off and on (remembered)\n"
-    "  F                     full screen on and off\n"
-    "A game controller works too. Close the window to quit.\n";
+// What each action of Input::kActions does, for --help.
+constexpr const char* kActionHelp[Input::kActionCount] = {
+    "walk up; the lock's top pad",           "walk down; the lock's bottom pad",
+    "walk left; the lock's left pad",        "walk right; the lock's right pad",
+    "talk, read on, throw; take a menu row", "the pause menu: sound, keys, full screen",
+    "sound off and on (remembered)",         "full screen on and off",
+};
+
+// The usage, with the keys in effect: the player's own, kept in the settings, or the defaults.
+std::string usage(const Input& input) {
+    std::string text =
+        "usage: tarvick [--version | --help]\n"
+        "Organise the warehouse workers into a union.\n"
+        "\n";
+    for (int action = 0; action < Input::kActionCount; ++action) {
+        std::string keys = input.key_labels(action);
+        keys.resize(std::max<std::size_t>(keys.size() + 2, 22), ' ');
+        text += "  " + keys + kActionHelp[action] + "\n";
+    }
+    text +=
+        "The pause menu changes the keys. A game controller works too. Close the window to "
+        "quit.\n";
+    return text;
+}
 
 bool is_folder(const std::string& path) {
     struct stat info;
@@ -295,7 +320,9 @@ int main(int argc, char* argv[]) {
             return 0;
         }
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kUsage, stdout);
+            Input input;
+            input.use_keys(Settings::load(Settings::place_for(kSettingsOrg, kSettingsApp)).keys);
+            std::fputs(usage(input).c_str(), stdout);
             return 0;
         }
     }

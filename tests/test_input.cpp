@@ -194,8 +194,8 @@ TEST_F(InputEventsTest, LeavingTheWindowIsReportedForOneFrame) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         push_window_event(c.kind);
         input.process();
-        EXPECT_EQ(input.left, c.left);
+        EXPECT_EQ(input.window_left, c.left);
         input.process();
-        EXPECT_FALSE(input.left);
+        EXPECT_FALSE(input.window_left);
     }
 }
