@@ -25,9 +25,9 @@ int rows_of(Page page) {
 
 // The controller's buttons that give a button, by SDL's controller button number.
 const char* const kPadNames[] = {
-    "Pad A", "Pad B",         "Pad X",          "Pad Y",    "Pad Back",  "Pad Guide",
-    "Start", "Left stick",    "Right stick",    "Pad L",    "Pad R",     "D-pad up",
-    "D-pad down", "D-pad left", "D-pad right",
+    "Pad A",     "Pad B",    "Pad X",      "Pad Y",       "Pad Back",
+    "Pad Guide", "Start",    "Left stick", "Right stick", "Pad L",
+    "Pad R",     "D-pad up", "D-pad down", "D-pad left",  "D-pad right",
 };
 
 std::string pad_names(const Input& input, const Input::Action& action) {
@@ -174,8 +174,9 @@ MenuView PauseMenu::view(const Input& input, const Settings& settings, bool full
                                     std::string(static_cast<std::size_t>(10 - level), ' ') + "] ";
             view.rows = {
                 {"Play on", "", ""},
-                {"Sound", settings.muted ? "off (" + first_key(input, Input::kActionSound, "Sound") + ")"
-                                         : bar + std::to_string(level),
+                {"Sound",
+                 settings.muted ? "off (" + first_key(input, Input::kActionSound, "Sound") + ")"
+                                : bar + std::to_string(level),
                  ""},
                 {"Controls...", "", ""},
                 {"Full screen", full ? "on" : "off", ""},
@@ -191,7 +192,8 @@ MenuView PauseMenu::view(const Input& input, const Settings& settings, bool full
             for (int action = 0; action < Input::kActionCount; ++action) {
                 const Input::Action& what = Input::kActions[action];
                 const bool asking = menu.capturing && action == menu.chosen;
-                view.rows.push_back({what.label, asking ? "press a key..." : input.key_labels(action),
+                view.rows.push_back({what.label,
+                                     asking ? "press a key..." : input.key_labels(action),
                                      pad_names(input, what)});
             }
             view.rows.push_back({"Reset to defaults", "", ""});
@@ -199,7 +201,8 @@ MenuView PauseMenu::view(const Input& input, const Settings& settings, bool full
             if (menu.capturing) {
                 view.note = "Press the new key; Escape keeps the old one";
             } else {
-                view.note = menu.note.empty() ? take + " changes a key, Escape plays on" : menu.note;
+                view.note =
+                    menu.note.empty() ? take + " changes a key, Escape plays on" : menu.note;
             }
             break;
         case Page::Leave:

@@ -479,3 +479,36 @@ TEST(Screen, FpsOverTheLastThirtyFrames) {
     EXPECT_EQ(screen.frame_index, 1u);
     EXPECT_FLOAT_EQ(screen.fps(), 50.0f);
 }
+
+// The one place for a player who left: a pausable screen pauses with its menu open, any other
+// plays on. A lost renderer holds the sound and pauses a pausable screen; regaining it makes a
+// new renderer, drops the presses made meanwhile, and sounds again only if not paused.
+TEST(GamePause, PlayerLeftAndALostRendererPauseInOnePlace) {
+    for (bool can_pause : {true, false}) {
+        SCOPED_TRACE(can_pause);
+        std::vector<std::string> log;
+        Game game(windowed_game_config(64, 48));
+        auto* screen = new LogScreen(log, "a", 1000);
+        screen->can_pause = can_pause;
+        std::uint32_t now = 0;
+        game.start(screen, now);
+        game.player_left();
+        EXPECT_EQ(game.paused, can_pause);
+        if (can_pause) {
+            EXPECT_EQ(game.menu.page, PauseMenu::Page::Main);
+            game.set_paused(false);
+        }
+        game.lose_renderer();
+        EXPECT_TRUE(game.renderer_lost);
+        EXPECT_EQ(game.paused, can_pause);
+        EXPECT_EQ(Mix_PausedMusic(), 1);
+        push_key(SDL_SCANCODE_P, true);
+        ASSERT_TRUE(game.regain_renderer());
+        EXPECT_FALSE(game.renderer_lost);
+        ASSERT_NE(game.graphics->sdl_renderer(), nullptr);
+        EXPECT_EQ(Mix_PausedMusic(), can_pause ? 1 : 0);
+        ASSERT_TRUE(game.step(now += 16));
+        EXPECT_FALSE(game.input.has_command(Input::Command::Pause)) << "a press made meanwhile";
+        EXPECT_EQ(game.paused, can_pause);
+    }
+}
