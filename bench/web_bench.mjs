@@ -1,5 +1,5 @@
 // Measurements of the browser build (not tests): page load to the first title frame, the bytes
-// the page downloads and what gzip and brotli make of them, and the cost of one frame in the
+// a first visit downloads and what gzip and brotli make of them, and the cost of one frame in the
 // browser against the desktop build (bench/web_frames.cpp, built for both), with the WebGL draw
 // calls of a browser frame.
 //   node bench/web_bench.mjs --site build-web/site --web-frames build-web/wasm/bench \
@@ -45,6 +45,11 @@ for (const name of readdirSync(site).sort()) {
   console.log(`${name.padEnd(16)} ${String(body.length).padStart(9)} ${String(g).padStart(11)} ${String(b).padStart(11)}`);
 }
 console.log(`${'total'.padEnd(16)} ${String(raw).padStart(9)} ${String(gzip).padStart(11)} ${String(brotli).padStart(11)}`);
+// A first visit downloads every file: those the page loads, then the rest (the app's icons) as
+// the service worker keeps the whole version; the files the page loaded it only revalidates.
+console.log(`first visit: ${raw} bytes raw, ${gzip} with gzip, ${brotli} with brotli ` +
+            `(${(raw / 1024).toFixed(0)} / ${(gzip / 1024).toFixed(0)} / ` +
+            `${(brotli / 1024).toFixed(0)} KB)`);
 
 // Page load to the first title frame, each in a fresh browser context (empty cache).
 const { server, url } = await serve(site);

@@ -28,6 +28,10 @@
 #include "game/maze_screen.h"
 #include "game/title_screen.h"
 
+#ifdef __EMSCRIPTEN__
+#include "tools/content/sound.h"
+#endif
+
 namespace {
 
 constexpr std::uint32_t kFrameMs = 16;
@@ -114,6 +118,10 @@ void measure(Game& game, const char* name, void (*setup)(Game&)) {
 }  // namespace
 
 int main(int, char*[]) {
+#ifdef __EMSCRIPTEN__
+    // As the game's page does: the sounds are made at start, not downloaded.
+    sound::write_all("content");
+#endif
     {
         Game::Config config = kConfig;
         config.vsync = false;

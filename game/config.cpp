@@ -6,8 +6,8 @@ Config::Config() {
     integer_scale = true;
     scale = 1;
     title = "Tarvick";
-    width = 512;
-    height = 480;
+    width = kPictureWidth;
+    height = kPictureHeight;
     icon = "icon-64.bmp";
     frequency = 22050;
     channels = 2;

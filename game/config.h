@@ -5,7 +5,13 @@
 #include "engine/game.h"
 #include "engine/text.h"
 
-// The game's start-up settings: a 512 x 480 window titled "Tarvick", with the game's icon.
+// The size of the game's picture in pixels. The browser build's page takes it from these two
+// lines too (the build reads them), so they keep this form.
+constexpr int kPictureWidth = 512;
+constexpr int kPictureHeight = 480;
+
+// The game's start-up settings: a kPictureWidth x kPictureHeight window titled "Tarvick", with
+// the game's icon.
 class Config : public Game::Config {
 public:
     Config();

@@ -32,6 +32,10 @@
 #include "game/title_screen.h"
 
 #ifdef __EMSCRIPTEN__
+#include "tools/content/sound.h"
+#endif
+
+#ifdef __EMSCRIPTEN__
 
 // In a browser the frame loop cannot block: the page calls one frame per animation frame.
 namespace {
@@ -48,6 +52,8 @@ struct WebRun {
     bool context_lost = false;
     // What the page was last told about the sound: -1 nothing yet, 0 on, 1 muted.
     int reported_muted = -1;
+    // And whether a run is being played, not paused: -1 nothing yet, 0 no, 1 yes.
+    int reported_playing = -1;
 };
 
 WebRun* run = nullptr;
@@ -61,11 +67,61 @@ EM_JS(void, report_muted, (int muted), {
 });
 // clang-format on
 
+// What each of the page's touch controls presses: the one table of it. The page learns it from
+// the game at start (report_controls) and sends these keys through tarvick_key; the picture
+// itself is the select key.
+struct PageControl {
+    const char* name;
+    SDL_Scancode key;
+};
+constexpr PageControl kPageControls[] = {
+    {"up", SDL_SCANCODE_UP},       {"down", SDL_SCANCODE_DOWN},    {"left", SDL_SCANCODE_LEFT},
+    {"right", SDL_SCANCODE_RIGHT}, {"action", SDL_SCANCODE_SPACE}, {"select", SDL_SCANCODE_TAB},
+    {"pause", SDL_SCANCODE_P},     {"mute", SDL_SCANCODE_M},
+};
+
+// clang-format off
+EM_JS(void, report_controls_json, (const char* json), {
+    if (typeof Module.onControls === 'function') {
+        Module.onControls(JSON.parse(UTF8ToString(json)));
+    }
+});
+// clang-format on
+
+// Hands the page the table as a JSON object: {"up": 82, ...}.
+void report_controls() {
+    std::string json = "{";
+    for (const PageControl& control : kPageControls) {
+        if (json.size() > 1) {
+            json += ",";
+        }
+        json += "\"" + std::string(control.name) + "\":" + std::to_string(control.key);
+    }
+    json += "}";
+    report_controls_json(json.c_str());
+}
+
+// The page keeps the screen awake while a run is being played and not paused.
+// clang-format off
+EM_JS(void, report_playing, (int playing), {
+    if (typeof Module.onPlaying === 'function') {
+        Module.onPlaying(playing !== 0);
+    }
+});
+// clang-format on
+
 void report_settings() {
     const int muted = run->game.settings.muted ? 1 : 0;
     if (muted != run->reported_muted) {
         run->reported_muted = muted;
         report_muted(muted);
+    }
+    const Game& game = run->game;
+    const int playing =
+        !run->context_lost && game.screen && game.screen->pausable() && !game.paused ? 1 : 0;
+    if (playing != run->reported_playing) {
+        run->reported_playing = playing;
+        report_playing(playing);
     }
 }
 
@@ -204,6 +260,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_context_lost() {
         return;
     }
     run->context_lost = true;
+    report_settings();
     emscripten_pause_main_loop();
     run->game.lose_renderer();
     suspend_sound(true);
@@ -227,6 +284,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_context_restored() {
 
 // The page passes "--seed=N" and "--frame-ms=N" only for tests, from its address.
 int main(int argc, char* argv[]) {
+    // The sounds are made here, by the content generator's own code, rather than downloaded:
+    // they are most of the content's weight and little of its making.
+    sound::write_all("content");
     // A fixed seed is both the run's and the warehouse's.
     std::uint32_t seed = 0;
     const bool seeded = number_argument(argc, argv, "--seed", &seed);
@@ -237,6 +297,7 @@ int main(int argc, char* argv[]) {
     run->clock = SDL_GetTicks();
     run->game.start(seeded ? new TitleScreen(seed, seed) : new TitleScreen(), run->clock);
     SDL_AddEventWatch(on_event, nullptr);
+    report_controls();
     report_settings();
     emscripten_set_main_loop(browser_frame, 0, 1);
     return 0;

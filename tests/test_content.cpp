@@ -141,6 +141,9 @@ const ImageSize kImages[] = {
     {"fire.png", 96, 192},
     {"icon-64.png", 64, 64},
     {"icon-256.png", 256, 256},
+    {"icon-192.png", 192, 192},
+    {"icon-512.png", 512, 512},
+    {"icon-maskable-512.png", 512, 512},
 };
 
 const char* const kSamples[] = {"simon1.wav", "simon2.wav",     "simon3.wav",       "simon4.wav",

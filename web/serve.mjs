@@ -3,7 +3,7 @@
 // The browser tests use serve() from here too.
 import { createServer } from 'node:http';
 import { realpathSync } from 'node:fs';
-import { readFile, realpath } from 'node:fs/promises';
+import { readFile, realpath, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -13,6 +13,7 @@ const types = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.json': 'application/json',
   '.zip': 'application/zip',
 };
 
@@ -36,8 +37,18 @@ export function serve(root, port = 0, hidden = new Set()) {
       if (!real.startsWith(base + sep)) {
         throw new Error('refused');
       }
+      // A validator, as hosts send one: asked again (the service worker installing a version
+      // asks for files the page has just loaded), an unchanged file is not sent again.
+      const info = await stat(real);
+      const tag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
+      if (request.headers['if-none-match'] === tag) {
+        response.writeHead(304, { ETag: tag, 'Cache-Control': 'no-cache' });
+        response.end();
+        return;
+      }
       const body = await readFile(real);
       response.writeHead(200, {
+        ETag: tag,
         'Content-Type': types[extname(file)] || 'application/octet-stream',
         'Content-Length': body.length,
         'Cache-Control': 'no-cache',

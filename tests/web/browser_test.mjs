@@ -9,13 +9,18 @@
 // --phone-picture writes a screenshot of the page on a phone, upright, during play.
 // Prints one line per test and a closing "N passed, N failed"; exits non-zero on a failure.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync,
+         symlinkSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { get as httpGet } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../../web/serve.mjs';
+
+const require = createRequire(import.meta.url);
 
 const options = { site: 'build-web/site', desktop: 'build-web/desktop', 'play-seconds': '60',
                   browser: 'chromium' };
@@ -188,9 +193,11 @@ const browser = firefox ? await launchFirefox() : await launchChromium();
 // Opens the page with a query string; collects the console's errors, uncaught exceptions and
 // failed requests in page.problems. `context` is a browser or a browser context of the test's
 // own (storage of its own); `insets` the safe area a phone's notch and rounded corners leave
-// (CSS pixels from each edge; Chromium only).
+// (CSS pixels from each edge; Chromium only); `base` the site's address (a site of the test's
+// own); `bypassWorker` leaves the page's service worker out of its requests (Chromium only).
 async function openPage(query = '', { viewport = { width: 800, height: 600 }, before,
-                                      context = browser, insets } = {}) {
+                                      context = browser, insets, base = server.url,
+                                      bypassWorker = false } = {}) {
   const page = await context.newPage();
   page.problems = [];
   page.on('console', (message) => {
@@ -213,7 +220,10 @@ async function openPage(query = '', { viewport = { width: 800, height: 600 }, be
   if (before) {
     await page.evaluateOnNewDocument(before);
   }
-  await page.goto(server.url + query, { waitUntil: 'load' });
+  if (bypassWorker) {
+    await page.setBypassServiceWorker(true);
+  }
+  await page.goto(base + query, { waitUntil: 'load' });
   return page;
 }
 
@@ -340,8 +350,10 @@ function keyboardDriver(page) {
   };
 }
 
-// The SDL scancodes the page hands the game for the script's key names.
-const scancodes = { Tab: 43, Space: 44, Up: 82, Down: 81, Left: 80, Right: 79, M: 16, P: 19 };
+// The page's control that presses each of the script's keys; what that control hands the game
+// the page learns from the game's own table (Module.controls).
+const controlOfKey = { Tab: 'select', Space: 'action', Up: 'up', Down: 'down', Left: 'left',
+                       Right: 'right', M: 'mute', P: 'pause' };
 
 // Where a finger presses a key: the picture (the select key, Tab), the action, pause and mute
 // buttons, or the middle of the pad's arm of a direction.
@@ -737,7 +749,8 @@ test('a file or feature the game needs shows the page\'s message, not a black ca
          if (item.hide) {
            hidden.add(item.hide);
          }
-         const page = await openPage('', { before: item.before });
+         // The files as the server has them, not as an earlier test's visit keeps them.
+         const page = await openPage('', { before: item.before, bypassWorker: true });
          try {
            await page.waitForFunction(() => !document.getElementById('message').hidden,
                                       { timeout: 30000 });
@@ -906,9 +919,11 @@ test('a phone plays with touches only: picture tap, action button, pad, as on th
        const shots = await pageShots(page, script, fingers);
        // Exactly the script's keys, in its order, two fingers at once included; the slide
        // releases up before it presses left.
+       const controls = await page.evaluate(() => window.Module.controls);
        const expected = keyboardScript(script).flatMap((action) => {
          const [verb, key] = action.split(':');
-         return verb === 'down' || verb === 'up' ? [[scancodes[key], verb === 'down' ? 1 : 0]] : [];
+         return verb === 'down' || verb === 'up' ?
+           [[controls[controlOfKey[key]], verb === 'down' ? 1 : 0]] : [];
        });
        const sent = await fingers.sent();
        check(JSON.stringify(sent) === JSON.stringify(expected),
@@ -949,7 +964,8 @@ test('phones and tablets upright and on their side: picture and controls fit, ap
         return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,
                  height: r.height };
       };
-      const controls = ['up', 'down', 'left', 'right', 'action', 'pause', 'mute'].map((id) => {
+      const controls = ['up', 'down', 'left', 'right', 'action', 'pause', 'mute',
+                        'fullscreen'].map((id) => {
         const element = document.getElementById(id);
         return { id, label: element.getAttribute('aria-label'), box: box(element),
                  shown: element.offsetParent !== null };
@@ -980,14 +996,19 @@ test('phones and tablets upright and on their side: picture and controls fit, ap
           `${what}: picture ${canvas.width} x ${canvas.height} out of proportion`);
     check(facts.rendering === 'pixelated', `${what}: image-rendering ${facts.rendering}`);
     check(inside(canvas), `${what}: picture ${JSON.stringify(canvas)} leaves the safe screen`);
+    const labels = { fullscreen: 'Full screen' };
     for (const control of facts.controls) {
       check(control.shown, `${what}: no ${control.id} control`);
-      check(control.label === control.id[0].toUpperCase() + control.id.slice(1),
+      check(control.label === (labels[control.id] ||
+                               control.id[0].toUpperCase() + control.id.slice(1)),
             `${what}: ${control.id} is named ${control.label}`);
       check(control.box.width >= 48 && control.box.height >= 48,
             `${what}: ${control.id} is ${control.box.width} x ${control.box.height}`);
       check(inside(control.box), `${what}: ${control.id} leaves the safe screen`);
       check(apart(control.box, canvas), `${what}: ${control.id} lies over the picture`);
+      for (const other of facts.controls.filter((c) => c.id !== control.id)) {
+        check(apart(control.box, other.box), `${what}: ${control.id} lies over ${other.id}`);
+      }
     }
     check(!facts.legend, `${what}: the keyboard legend is shown with the touch controls`);
     if (item.landscape) {
@@ -1291,6 +1312,376 @@ test('Firefox at a phone\'s size: a tap on the picture starts a run', async () =
   check(page.problems.length === 0, page.problems.join('\n'));
   await page.close();
 }, ['firefox']);
+
+test('the sounds the page makes at start are the desktop\'s: same files, same levels, no clipping',
+     async () => {
+       const page = await openPage('');
+       await waitForGame(page);
+       const names = readdirSync(join(desktop, 'content')).filter((name) => name.endsWith('.wav'));
+       check(names.length > 0, 'the desktop build has no sounds');
+       const level = (samples) => {
+         let energy = 0;
+         let peak = 0;
+         for (const v of samples) {
+           energy += v * v;
+           peak = Math.max(peak, Math.abs(v));
+         }
+         return { rms: 10 * Math.log10(energy / samples.length / 32768 / 32768), peak };
+       };
+       const samplesOf = (bytes) => {
+         check(bytes.toString('latin1', 0, 4) === 'RIFF' && bytes.readUInt32LE(40) ===
+               bytes.length - 44, 'not a plain 44-byte-header WAVE file');
+         const out = [];
+         for (let i = 44; i + 1 < bytes.length; i += 2) {
+           out.push(bytes.readInt16LE(i));
+         }
+         return out;
+       };
+       let differing = 0;
+       for (const name of names) {
+         const base64 = await page.evaluate((file) => {
+           const bytes = window.Module.FS.readFile(`content/${file}`);
+           let text = '';
+           for (let i = 0; i < bytes.length; i += 0x8000) {
+             text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+           }
+           return btoa(text);
+         }, name);
+         const made = Buffer.from(base64, 'base64');
+         const shipped = readFileSync(join(desktop, 'content', name));
+         check(made.length === shipped.length,
+               `${name}: ${made.length} bytes, not ${shipped.length}`);
+         if (!made.equals(shipped)) {
+           differing += 1;
+         }
+         const a = level(samplesOf(made));
+         const b = level(samplesOf(shipped));
+         check(Math.abs(a.rms - b.rms) <= 0.5,
+               `${name}: ${a.rms.toFixed(2)} dB, not ${b.rms.toFixed(2)}`);
+         check(a.peak < 32767, `${name} clips`);
+       }
+       check(differing === 0, `${differing} of ${names.length} sounds differ from the desktop's`);
+       check(page.problems.length === 0, page.problems.join('\n'));
+       await page.close();
+     }, ['chromium', 'firefox']);
+
+// ---------------------------------------------------------------------------------------------
+// The page as an app: installable, offline, full screen by touch, the screen kept awake, and
+// accessible.
+
+// A copy of the site served at an address of its own: its service worker and caches are its own
+// too, apart from the other tests'.
+async function siteCopy() {
+  const dir = mkdtempSync(join(tmpdir(), 'tarvick-app-'));
+  cpSync(site, dir, { recursive: true });
+  const served = await serve(dir);
+  return {
+    dir,
+    url: served.url,
+    close: () => {
+      served.server.close();
+      served.server.closeAllConnections();
+    },
+    remove: () => rmSync(dir, { recursive: true, force: true }),
+  };
+}
+
+// Waits until the page is under its service worker, with this version's files kept.
+async function waitForWorker(page) {
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null,
+                             { timeout: 60000 });
+}
+
+const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+
+test('installable: no error from Chromium\'s own check; the manifest\'s icons at their sizes',
+     async () => {
+       // In the browser's default context: another context counts as incognito.
+       const copy = await siteCopy();
+       const page = await openPage('', { base: copy.url });
+       try {
+         await waitForGame(page);
+         await waitForWorker(page);
+         check(page.problems.length === 0, page.problems.join('\n'));
+         const cdp = await page.createCDPSession();
+         const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+         check(installabilityErrors.length === 0,
+               `installability errors: ${JSON.stringify(installabilityErrors)}`);
+         const manifest = JSON.parse(readFileSync(join(copy.dir, 'manifest.json'), 'utf8'));
+         check(manifest.display === 'fullscreen' && manifest.name === 'Tarvick' &&
+               manifest.id && manifest.start_url && manifest.scope,
+               `manifest ${JSON.stringify(manifest)}`);
+         const purposes = new Set();
+         for (const icon of manifest.icons) {
+           const picture = decodePng(readFileSync(join(copy.dir, icon.src)));
+           check(`${picture.width}x${picture.height}` === icon.sizes,
+                 `${icon.src} is ${picture.width} x ${picture.height}, not ${icon.sizes}`);
+           purposes.add(`${icon.purpose} ${icon.sizes}`);
+         }
+         for (const wanted of ['any 192x192', 'any 512x512', 'maskable 512x512']) {
+           check(purposes.has(wanted), `no ${wanted} icon`);
+         }
+       } finally {
+         await page.close();
+         copy.close();
+         copy.remove();
+       }
+     });
+
+// A page that went offline after its first visit: reloaded, it shows the title, and a tap on
+// the picture starts a run. In Firefox the server also stops.
+async function offlineReload(copy, page) {
+  await waitForGame(page);
+  await waitForWorker(page);
+  if (firefox) {
+    await page.setOfflineMode(true).catch(() => {});
+  } else {
+    await page.setOfflineMode(true);
+  }
+  copy.close();
+  await page.reload({ waitUntil: 'load' });
+  await waitForGame(page);
+  const box = await page.$eval('#canvas', (canvas) => {
+    const r = canvas.getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  });
+  check(await page.evaluate(() => window.Module.playing === false), 'not on the title');
+  await page.mouse.click(box[0], box[1]);
+  await page.waitForFunction(() => window.Module.playing === true, { timeout: 10000 });
+}
+
+test('offline: after a first visit the page reloads without a network and a tap starts a run',
+     async () => {
+       const copy = await siteCopy();
+       const page = await openPage('', { base: copy.url });
+       try {
+         await offlineReload(copy, page);
+         check(page.problems.length === 0, page.problems.join('\n'));
+       } finally {
+         await page.close();
+         copy.remove();
+       }
+     }, ['chromium', 'firefox']);
+
+// Rebuilds a copy of the site as the next version, as a build would: another version in the
+// page and its script, a program that differs (a custom section appended to the .wasm), and a
+// worker that lists the new files' hashes and a new cache.
+function nextVersion(dir, from, to) {
+  const worker = join(dir, 'worker.js');
+  let text = readFileSync(worker, 'utf8');
+  const change = (name, edit) => {
+    const before = readFileSync(join(dir, name));
+    const after = edit(before);
+    writeFileSync(join(dir, name), after);
+    text = text.replace(sha256(before), sha256(after));
+  };
+  change('index.html', (bytes) => Buffer.from(bytes.toString('utf8')
+    .replace(`Tarvick ${from}`, `Tarvick ${to}`)));
+  change('config.js', (bytes) => Buffer.from(bytes.toString('utf8')
+    .replace(`'${from}'`, `'${to}'`)));
+  const section = Buffer.concat([Buffer.from([0, 9, 4]), Buffer.from('next'),
+                                 Buffer.from(to.padEnd(4, ' ').slice(0, 4))]);
+  change('tarvick.wasm', (bytes) => Buffer.concat([bytes, section]));
+  text = text.replace(/'tarvick-[^']*'/, `'tarvick-${to}-next'`);
+  writeFileSync(worker, text);
+  return statSync(join(dir, 'tarvick.wasm')).size;
+}
+
+test('update: a new version is offered, runs after the reload, and only its cache is left',
+     async () => {
+       const copy = await siteCopy();
+       // The size of every program the page hands WebAssembly.
+       const page = await openPage('', {
+         base: copy.url,
+         before: () => {
+           const instantiate = WebAssembly.instantiate;
+           window.programs = [];
+           WebAssembly.instantiate = function (source, ...rest) {
+             window.programs.push(source.byteLength);
+             return instantiate.call(this, source, ...rest);
+           };
+         },
+       });
+       try {
+         await waitForGame(page);
+         await waitForWorker(page);
+         const from = await page.$eval('#version', (span) => span.textContent.split(' ')[1]);
+         const to = from.replace(/\d+$/, (patch) => String(Number(patch) + 1));
+         const size = nextVersion(copy.dir, from, to);
+         // Reloaded, the page is still this version's, from its cache, and offers the next.
+         await page.reload({ waitUntil: 'load' });
+         await waitForGame(page);
+         check(await page.$eval('#version', (span) => span.textContent) === `Tarvick ${from}`,
+               'the reload ran the new version before it was accepted');
+         await page.waitForFunction(() => !document.getElementById('update').hidden,
+                                    { timeout: 60000 });
+         const reloaded = page.waitForNavigation({ waitUntil: 'load' });
+         await page.click('#update');
+         await reloaded;
+         await waitForGame(page);
+         const after = await page.evaluate(async () => ({
+           version: document.getElementById('version').textContent,
+           caches: await caches.keys(),
+           programs: window.programs,
+         }));
+         check(after.version === `Tarvick ${to}`, `the page runs ${after.version}`);
+         check(JSON.stringify(after.programs) === JSON.stringify([size]),
+               `programs run: ${JSON.stringify(after.programs)}, not the new one's ${size} bytes`);
+         check(after.caches.length === 1 && after.caches[0] === `tarvick-${to}-next`,
+               `caches left: ${JSON.stringify(after.caches)}`);
+         check(page.problems.length === 0, page.problems.join('\n'));
+       } finally {
+         await page.close();
+         copy.close();
+         copy.remove();
+       }
+     });
+
+test('full screen by touch: the button enters and follows the browser leaving; hidden without',
+     async () => {
+       const page = await openPage('', { viewport: touchViewport('phone') });
+       await waitForGame(page);
+       const button = await page.$('#fullscreen');
+       const state = () => page.evaluate(() => ({
+         element: document.fullscreenElement === document.documentElement,
+         pressed: document.getElementById('fullscreen').getAttribute('aria-pressed'),
+         name: document.getElementById('fullscreen').getAttribute('aria-label'),
+         shown: document.getElementById('fullscreen').offsetParent !== null,
+       }));
+       const before = await state();
+       check(before.shown && before.name === 'Full screen' && before.pressed === 'false',
+             `before: ${JSON.stringify(before)}`);
+       await button.tap();
+       await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+       const inside = await state();
+       check(inside.element && inside.pressed === 'true', `after a tap: ${JSON.stringify(inside)}`);
+       // The browser leaves full screen by itself (as on Escape or the back gesture).
+       await page.keyboard.press('Escape');
+       await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+       await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+       const left = await state();
+       check(left.pressed === 'false', `after leaving: ${JSON.stringify(left)}`);
+       check(page.problems.length === 0, page.problems.join('\n'));
+       await page.close();
+       // Without the Fullscreen API (iPhone's Safari) there is no button.
+       const without = await openPage('', {
+         viewport: touchViewport('phone'),
+         before: () => {
+           Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false });
+         },
+       });
+       await waitForGame(without);
+       const hiddenButton = await without.$eval('#fullscreen', (b) => b.offsetParent === null);
+       check(hiddenButton, 'the button is shown without the Fullscreen API');
+       await without.close();
+     });
+
+// A stand-in for navigator.wakeLock that records what the page asks of it: headless Chromium
+// refuses the real one.
+function recordingWakeLock() {
+  window.wakeLog = [];
+  window.wakeHeld = 0;
+  Object.defineProperty(navigator, 'wakeLock', {
+    value: {
+      request: async (type) => {
+        window.wakeLog.push(`request ${type}`);
+        window.wakeHeld += 1;
+        const listeners = [];
+        let released = false;
+        return {
+          addEventListener: (name, listener) => listeners.push(listener),
+          release: async () => {
+            if (!released) {
+              released = true;
+              window.wakeHeld -= 1;
+              window.wakeLog.push('release');
+              listeners.forEach((listener) => listener());
+            }
+          },
+        };
+      },
+    },
+  });
+}
+
+test('the screen is kept awake in play, let go on pause, on a hidden tab and on the title',
+     async () => {
+       const page = await openPage(`?seed=${seed}&frame_ms=${frameMs}`,
+                                   { before: recordingWakeLock });
+       await waitForGame(page);
+       const held = async (frames) => {
+         await page.evaluate((count) => window.Module._tarvick_frames(count), frames);
+         await sleep(100);
+         return page.evaluate(() => window.wakeHeld);
+       };
+       const key = async (name) => {
+         await page.keyboard.press(keyNames[name]);
+         return held(2);
+       };
+       check(await held(10) === 0, 'held on the title');
+       check(await key('Return') === 1, 'not held when a run starts');
+       check(await key('P') === 0, 'held while paused');
+       check(await key('P') === 1, 'not held again when play goes on');
+       await hidePage(page, 300);
+       check(await held(2) === 0, 'held after the page was hidden (the game paused)');
+       const log = await page.evaluate(() => window.wakeLog);
+       check(await key('P') === 1, 'not held again when play goes on after the hidden tab');
+       check(JSON.stringify(log) === JSON.stringify(['request screen', 'release', 'request screen',
+                                                     'release']),
+             `wake lock: ${JSON.stringify(log)}`);
+       check(page.problems.length === 0, page.problems.join('\n'));
+       await page.close();
+       // Refused, or not there at all: no error, the game plays as ever.
+       for (const before of [
+         () => {
+           Object.defineProperty(navigator, 'wakeLock', {
+             value: { request: () => Promise.reject(new DOMException('no', 'NotAllowedError')) },
+           });
+         },
+         () => {
+           Object.defineProperty(navigator, 'wakeLock', { value: undefined });
+         },
+       ]) {
+         const other = await openPage(`?seed=${seed}&frame_ms=${frameMs}`, { before });
+         await waitForGame(other);
+         await other.keyboard.press('Enter');
+         await other.evaluate(() => window.Module._tarvick_frames(5));
+         await sleep(100);
+         check(await other.evaluate(() => window.Module.playing), 'no run without a wake lock');
+         check(other.problems.length === 0, other.problems.join('\n'));
+         await other.close();
+       }
+     });
+
+test('axe finds no accessibility violation on a desktop and on a phone, controls shown',
+     async () => {
+       const axe = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+       for (const viewport of [{ width: 1280, height: 800 }, touchViewport('phone'),
+                               touchViewport('phone', true)]) {
+         const page = await openPage('', { viewport });
+         await waitForGame(page);
+         await page.evaluate(axe);
+         const result = await page.evaluate(async () => {
+           const found = await window.axe.run(document);
+           return {
+             violations: found.violations.map((v) => `${v.id}: ${v.nodes.map((n) =>
+               n.target.join(' ')).join(', ')}`),
+             controls: !document.getElementById('dpad').hidden,
+             smallest: Math.min(...[...document.querySelectorAll('button')]
+               .filter((b) => b.offsetParent !== null)
+               .map((b) => Math.min(b.getBoundingClientRect().width,
+                                    b.getBoundingClientRect().height))),
+           };
+         });
+         await page.close();
+         const what = `${viewport.width} x ${viewport.height}`;
+         check(result.violations.length === 0, `${what}: ${result.violations.join('; ')}`);
+         check(result.controls === !!viewport.hasTouch, `${what}: touch controls shown wrongly`);
+         if (viewport.hasTouch) {
+           check(result.smallest >= 44, `${what}: a control is ${result.smallest} CSS px`);
+         }
+       }
+     });
 
 let passed = 0;
 let failed = 0;

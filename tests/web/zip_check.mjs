@@ -4,9 +4,12 @@
 // - every file the page names is in the zip, by a relative address (a host serves the game
 //   from a folder of its own choosing);
 // - the page shows the version in the zip's name;
+// - the app's manifest names its icons, at their sizes; the service worker keeps every other
+//   file of the zip, with its hash, in a cache named by the version;
 // - served by web/serve.mjs, every file comes back whole with the type browsers expect.
 // Needs `unzip`.
 import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, extname, join, resolve } from 'node:path';
@@ -21,6 +24,7 @@ const types = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.json': 'application/json',
 };
 
 const failures = [];
@@ -72,22 +76,65 @@ try {
   run('unzip', ['-q', zip, '-d', dir]);
   const page = readFileSync(join(dir, 'index.html'), 'utf8');
 
-  // The files the page names: its src and href attributes and the file names its script
-  // fetches or loads.
+  // The files the page names: its src and href attributes, and the file names quoted in its own
+  // scripts (those it loads and those they import) as they import, fetch or load them. The
+  // program's loader, tarvick.js, is the compiler's and not read.
   const named = new Set();
   for (const match of page.matchAll(/\b(?:src|href)\s*=\s*"([^"]*)"/g)) {
     named.add(match[1]);
   }
-  for (const match of page.matchAll(/'([^'\s]+\.(?:js|wasm|data|png|html))'/g)) {
-    named.add(match[1]);
+  const read = new Set(['tarvick.js']);
+  let more = true;
+  while (more) {
+    more = false;
+    for (const name of [...named]) {
+      if (name.endsWith('.js') && !read.has(name) && entries.includes(name)) {
+        read.add(name);
+        more = true;
+        const script = readFileSync(join(dir, name), 'utf8');
+        const quoted = /'(?:\.\/)?([^'\s/]+\.(?:js|wasm|data|png|html|json))'/g;
+        for (const match of script.matchAll(quoted)) {
+          named.add(match[1]);
+        }
+      }
+    }
   }
   for (const name of named) {
     check(!/^([a-z][a-z0-9+.-]*:|\/)/i.test(name) && !name.split('/').includes('..'),
           `the page names ${name}, not a relative address within the zip`);
     check(entries.includes(name.split(/[?#]/)[0]), `the page names ${name}, which is not in the zip`);
   }
-  for (const name of ['tarvick.js', 'tarvick.wasm', 'tarvick.data']) {
+  for (const name of ['tarvick.js', 'tarvick.wasm', 'tarvick.data', 'manifest.json',
+                      'worker.js']) {
     check(named.has(name), `the page does not name ${name}`);
+  }
+
+  // The app's manifest names icons in the zip at their sizes.
+  if (entries.includes('manifest.json')) {
+    const manifest = JSON.parse(readFileSync(join(dir, 'manifest.json'), 'utf8'));
+    for (const icon of manifest.icons || []) {
+      check(entries.includes(icon.src), `the manifest names ${icon.src}, which is not in the zip`);
+      if (entries.includes(icon.src)) {
+        const png = readFileSync(join(dir, icon.src));
+        const size = `${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`;
+        check(size === icon.sizes, `${icon.src} is ${size}, the manifest says ${icon.sizes}`);
+      }
+    }
+  }
+  // The service worker keeps every other file of the zip, as it is in the zip.
+  if (entries.includes('worker.js')) {
+    const worker = readFileSync(join(dir, 'worker.js'), 'utf8');
+    const kept = new Map([...worker.matchAll(/^ {2}'([^']+)': '([0-9a-f]{64})',$/gm)]
+      .map((match) => [match[1], match[2]]));
+    for (const entry of entries.filter((name) => name !== 'worker.js')) {
+      const hash = createHash('sha256').update(readFileSync(join(dir, entry))).digest('hex');
+      check(kept.get(entry) === hash,
+            `worker.js ${kept.has(entry) ? 'has another hash for' : 'does not keep'} ${entry}`);
+    }
+    for (const name of kept.keys()) {
+      check(entries.includes(name), `worker.js keeps ${name}, which is not in the zip`);
+    }
+    check(worker.includes(`'tarvick-${version}-`), 'the worker\'s cache is not named by the version');
   }
   const shown = (page.match(/<span id="version">([^<]*)<\/span>/) || [])[1];
   check(shown === `Tarvick ${version}`, `the page shows the version "${shown}"`);

@@ -28,6 +28,10 @@ std::vector<std::pair<std::string, Image>> make_all() {
     all.emplace_back("fire.png", fire());
     all.emplace_back("icon-64.png", icon(64));
     all.emplace_back("icon-256.png", icon(256));
+    // The browser build's icons for a phone's home screen.
+    all.emplace_back("icon-192.png", icon(192));
+    all.emplace_back("icon-512.png", icon(512));
+    all.emplace_back("icon-maskable-512.png", icon_maskable());
     return all;
 }
 

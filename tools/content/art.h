@@ -14,6 +14,8 @@ Image bars();
 Image coins();
 Image bottle();
 Image icon(int size);
+// The icon for home screens that cut icons to a shape of their own, 512 x 512.
+Image icon_maskable();
 Image title();
 Image maze_tiles();
 Image maze_chars();

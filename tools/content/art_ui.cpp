@@ -254,4 +254,18 @@ Image icon(int size) {
     return size == 64 ? img : img.scaled(size / 64);
 }
 
+Image icon_maskable() {
+    // A phone cuts this one to its own shape (a circle, a rounded square), keeping at least the
+    // middle circle of 80% of the width: the icon sits small in the middle, on its own colours
+    // drawn out to every edge. Painted at 128 x 128, enlarged to 512 x 512.
+    Image img(128, 128);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            img.set(x, y, mix(pal::teal, pal::blue_d, y / 127.0));
+        }
+    }
+    img.paste(icon(64), 32, 32);
+    return img.scaled(4);
+}
+
 }  // namespace art

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/content/noise.h"
+
 // Pixel colours are 0xRRGGBBAA, as everywhere else in the game.
 using Colour = std::uint32_t;
 
@@ -63,19 +65,6 @@ public:
 private:
     std::vector<Colour> colours;
     std::vector<bool> used;
-};
-
-// Small deterministic noise source: xorshift32 with a fixed seed.
-class Noise {
-public:
-    explicit Noise(std::uint32_t seed = 0x2545f491u) : state(seed ? seed : 1u) {}
-    std::uint32_t next();
-    double unit();         // [0, 1)
-    double signed_unit();  // [-1, 1)
-    int below(int n);      // [0, n)
-
-private:
-    std::uint32_t state;
 };
 
 // An RGBA picture in memory, painted with straight (non-premultiplied) alpha.

@@ -46,10 +46,7 @@ bool write_content(const std::string& folder) {
             ok = save_bmp(image, folder + "/icon-64.bmp") && ok;
         }
     }
-    for (const auto& [name, samples] : sound::make_all()) {
-        ok = sound::write_wav(folder + "/" + name, samples) && ok;
-    }
-    return ok;
+    return sound::write_all(folder) && ok;
 }
 
 // Every picture enlarged three times, in rows on a checkerboard that shows transparency.
@@ -68,7 +65,8 @@ bool write_contact_sheet(const std::string& path) {
     };
     std::vector<Placed> placed;
     for (const auto& [name, image] : all) {
-        if (name == "icon-256.png") {
+        // The large icons are the small one enlarged.
+        if (name == "icon-256.png" || name == "icon-192.png" || name == "icon-512.png") {
             continue;
         }
         const int w = image.width() * kScale;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "tools/content/canvas.h"
+#include "tools/content/noise.h"
 
 namespace sound {
 namespace {
@@ -608,6 +608,14 @@ bool write_wav(const std::string& path, const Samples& samples) {
     }
     const bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
     return std::fclose(file) == 0 && ok;
+}
+
+bool write_all(const std::string& folder) {
+    bool ok = true;
+    for (const auto& [name, samples] : make_all()) {
+        ok = write_wav(folder + "/" + name, samples) && ok;
+    }
+    return ok;
 }
 
 }  // namespace sound

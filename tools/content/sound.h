@@ -30,4 +30,9 @@ std::string loudness_table();
 // Writes a RIFF WAVE file (PCM, 16-bit, mono, kRate); false and a message on failure.
 bool write_wav(const std::string& path, const Samples& samples);
 
+// Writes every sample of the game into the folder as its file ("join.wav", ...). The content
+// generator does this for the desktop; the browser build at start, into its in-memory files,
+// instead of downloading them.
+bool write_all(const std::string& folder);
+
 }  // namespace sound
