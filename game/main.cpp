@@ -54,6 +54,8 @@ struct WebRun {
     int reported_muted = -1;
     // And whether a run is being played, not paused: -1 nothing yet, 0 no, 1 yes.
     int reported_playing = -1;
+    // And the keys of the actions, as last reported (report_keys).
+    std::string reported_keys;
 };
 
 WebRun* run = nullptr;
@@ -68,16 +70,23 @@ EM_JS(void, report_muted, (int muted), {
 // clang-format on
 
 // What each of the page's touch controls presses: the one table of it. The page learns it from
-// the game at start (report_controls) and sends these keys through tarvick_key; the picture
-// itself is the select key.
+// the game at start (report_controls) and sends these codes through tarvick_button: the game's
+// buttons, and its commands from kCommandCode on, never keys, so that no change of keys breaks
+// the controls. The picture itself is the select button.
+constexpr int kCommandCode = 256;
 struct PageControl {
     const char* name;
-    SDL_Scancode key;
+    int code;
 };
 constexpr PageControl kPageControls[] = {
-    {"up", SDL_SCANCODE_UP},       {"down", SDL_SCANCODE_DOWN},    {"left", SDL_SCANCODE_LEFT},
-    {"right", SDL_SCANCODE_RIGHT}, {"action", SDL_SCANCODE_SPACE}, {"select", SDL_SCANCODE_TAB},
-    {"pause", SDL_SCANCODE_P},     {"mute", SDL_SCANCODE_M},
+    {"up", static_cast<int>(Input::Button::Up)},
+    {"down", static_cast<int>(Input::Button::Down)},
+    {"left", static_cast<int>(Input::Button::Left)},
+    {"right", static_cast<int>(Input::Button::Right)},
+    {"action", static_cast<int>(Input::Button::A)},
+    {"select", static_cast<int>(Input::Button::Select)},
+    {"pause", kCommandCode + static_cast<int>(Input::Command::Pause)},
+    {"mute", kCommandCode + static_cast<int>(Input::Command::Mute)},
 };
 
 // clang-format off
@@ -88,14 +97,14 @@ EM_JS(void, report_controls_json, (const char* json), {
 });
 // clang-format on
 
-// Hands the page the table as a JSON object: {"up": 82, ...}.
+// Hands the page the table as a JSON object: {"up": 1, ...}.
 void report_controls() {
     std::string json = "{";
     for (const PageControl& control : kPageControls) {
         if (json.size() > 1) {
             json += ",";
         }
-        json += "\"" + std::string(control.name) + "\":" + std::to_string(control.key);
+        json += "\"" + std::string(control.name) + "\":" + std::to_string(control.code);
     }
     json += "}";
     report_controls_json(json.c_str());
@@ -110,7 +119,43 @@ EM_JS(void, report_playing, (int playing), {
 });
 // clang-format on
 
+// The page's legend names the keys in effect: {"walk_up": "Up arrow, W", ...}, again whenever
+// the player changes them.
+// clang-format off
+EM_JS(void, report_keys_json, (const char* json), {
+    if (typeof Module.onKeys === 'function') {
+        Module.onKeys(JSON.parse(UTF8ToString(json)));
+    }
+});
+// clang-format on
+
+// The text between quotes of a JSON string: the key names hold no control characters.
+std::string json_string(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+void report_keys() {
+    std::string json = "{";
+    for (int action = 0; action < Input::kActionCount; ++action) {
+        json += (action == 0 ? "" : ",") + json_string(Input::kActions[action].id) + ":" +
+                json_string(run->game.input.key_labels(action));
+    }
+    json += "}";
+    if (json != run->reported_keys) {
+        run->reported_keys = json;
+        report_keys_json(json.c_str());
+    }
+}
+
 void report_settings() {
+    report_keys();
     const int muted = run->game.settings.muted ? 1 : 0;
     if (muted != run->reported_muted) {
         run->reported_muted = muted;
@@ -214,47 +259,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_paused() {
 }
 
 // The page's touch controls press and release the game's buttons through here (Input::Button's
-// values), and give its commands (256 and more: 257 pause, 258 sound): the same event queue as
-// the keyboard, and no key, so that no change of keys breaks them.
+// values), and give its commands (from kCommandCode on): the same event queue as the keyboard,
+// and no key, so that no change of keys breaks them.
 extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_button(int button, int down) {
-    if (button >= 256) {
+    if (button >= kCommandCode) {
         if (down) {
-            Input::push_command(static_cast<Input::Command>(button - 256));
+            Input::push_command(static_cast<Input::Command>(button - kCommandCode));
         }
         return;
     }
     Input::push_button(static_cast<Input::Button>(button), down != 0);
 }
 
-// The names of the keys of each action now, for the page's legend: one line an action,
-// "<action id>=<names>".
-extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvick_keys() {
-    static std::string text;
-    text.clear();
-    if (run) {
-        for (int action = 0; action < Input::kActionCount; ++action) {
-            text += std::string(Input::kActions[action].id) + "=" +
-                    run->game.input.key_labels(action) + "\n";
-        }
-    }
-    return text.c_str();
-}
-
-// For tests: presses and releases a key as the keyboard would.
-extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_key(int scancode, int down) {
-    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) {
-        return;
-    }
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
-    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
-    SDL_PushEvent(&event);
-}
-
-// The page's answer to the browser taking the WebGL context away: the frames and the sound stop
-// at once, and a play screen is paused, so that it waits for the player when it comes back.
 extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_context_lost() {
     if (!run || run->context_lost) {
         return;
