@@ -68,6 +68,16 @@ void Game::run_menu() {
                 menu.note = key_names::label(key) + " cannot be kept: choose another";
                 return;
             }
+            // The menu is driven by walking up and down and the action: none of them loses its
+            // last key, or the menu could not be worked from the keyboard any more.
+            const int owner = input.action_of(key);
+            const bool drives_menu = owner == Input::kActionWalkUp ||
+                                     owner == Input::kActionWalkDown || owner == Input::kActionAct;
+            if (drives_menu && owner != action && input.action_keys[owner].size() == 1) {
+                menu.note = std::string(Input::kActions[owner].label) + " needs " +
+                            key_names::label(key) + ": choose another";
+                return;
+            }
             const int loser = input.bind_action(action, key);
             // The key goes down while it changes hands: nothing holds on to it.
             input.held.clear();

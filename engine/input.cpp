@@ -285,6 +285,16 @@ void Input::reset_keys() {
     action_keys = default_action_keys();
 }
 
+int Input::action_of(int key) const {
+    for (int action = 0; action < kActionCount; ++action) {
+        const std::vector<int>& keys = action_keys[action];
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+            return action;
+        }
+    }
+    return -1;
+}
+
 void Input::use_keys(const std::map<std::string, std::vector<int>>& keys) {
     if (keys.empty()) {
         return;

@@ -63,7 +63,9 @@ public:
     };
     static constexpr int kActionCount = 8;
     static const std::array<Action, kActionCount> kActions;
-    // Where the action button and the sound command are among them.
+    // Where walking up and down, the action button and the sound command are among them.
+    static constexpr int kActionWalkUp = 0;
+    static constexpr int kActionWalkDown = 1;
     static constexpr int kActionAct = 4;
     static constexpr int kActionSound = 6;
     // The most keys a player gives one action; the defaults may give one more.
@@ -112,6 +114,8 @@ public:
     void set_action_keys(int action, const std::vector<int>& keys);
     // Every key binding and command key as at the start.
     void reset_keys();
+    // The action (an index of kActions) that has the key, or -1.
+    int action_of(int key) const;
     // The keys kept for actions, by the action's id (Settings::keys), over the defaults; the
     // actions not named keep their default keys. Nothing named changes nothing, so keys bound by
     // other means stay.

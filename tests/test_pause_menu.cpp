@@ -336,6 +336,12 @@ TEST(PauseMenu, ConflictsEscapeAndReset) {
     EXPECT_EQ(game.input.action_keys, before);
     EXPECT_EQ(game.input.bind_action(kWalkUp, SDL_SCANCODE_ESCAPE), Input::kRefused);
 
+    // Walking up, walking down and the action drive the menu: none gives up its last key.
+    play.rebind(kWalkUp, SDL_SCANCODE_KP_2);
+    play.rebind(kWalkUp, SDL_SCANCODE_Z);
+    EXPECT_EQ(game.menu_view().note, "Action needs Z: choose another");
+    EXPECT_EQ(game.input.action_keys[kAct], keys_of({SDL_SCANCODE_Z}));
+
     // P given to walking down: Escape still closes and opens the menu, P walks.
     play.rebind(1, SDL_SCANCODE_P);
     EXPECT_EQ(game.menu_view().note, "P moved here from Pause");
@@ -347,6 +353,7 @@ TEST(PauseMenu, ConflictsEscapeAndReset) {
     EXPECT_TRUE(game.paused);
 
     // Kept as changed, then reset.
+    game.menu.show(Page::Controls, 0);
     Settings kept = Settings::load(place);
     EXPECT_EQ(kept.keys["sound"], std::vector<int>{});
     EXPECT_EQ(kept.keys["pause"], std::vector<int>{});
