@@ -456,3 +456,22 @@ TEST(PauseMenu, KeptKeyNamesAreStableAndUnique) {
         }
     }
 }
+
+// The text of the settings reads back as the same level and keys, an action left without keys
+// included; the keys are written by their kept names.
+TEST(PauseMenu, TheLevelAndKeysReadBackFromTheirText) {
+    Settings settings;
+    settings.sound_level = 3;
+    settings.keys["walk_up"] = keys_of({SDL_SCANCODE_K, SDL_SCANCODE_UP});
+    settings.keys["action"] = keys_of({SDL_SCANCODE_KP_ENTER});
+    settings.keys["sound"] = {};
+    const std::string text = settings.text();
+    EXPECT_NE(text.find("\nkeys.walk_up=k,up\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nkeys.action=keypad_enter\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nkeys.sound=\n"), std::string::npos) << text;
+    std::string problem = "unset";
+    const Settings back = Settings::parse(text, &problem);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(back.sound_level, 3);
+    EXPECT_EQ(back.keys, settings.keys);
+}

@@ -86,8 +86,8 @@ kill -0 "$game" 2>/dev/null || fail "the game ended during the intro texts"
 # top-right corner included) stands still for 5 s, with "PAUSED" in the middle, until
 # the player comes back and presses P.
 shot() { import -window "$wid" "$@" +repage txt:- | md5sum | cut -d' ' -f1; }
-# Pixels of the font's light colour (#F4F0E6) where the notice's first line is drawn.
-notice() { import -window "$wid" -crop 96x16+208+216 +repage -depth 8 txt:- | { grep -ci '#F4F0E6' || true; }; }
+# Pixels of the font's light colour (#F4F0E6) where the pause menu's title is drawn.
+notice() { import -window "$wid" -crop 96x16+208+168 +repage -depth 8 txt:- | { grep -ci '#F4F0E6' || true; }; }
 clock() { shot -crop 80x16+432+0; }
 [ "$(notice)" -lt 10 ] || fail "letters where the pause notice goes before pausing"
 xmessage -name other -geometry 200x100+0+0 "another window" 2>/dev/null &
