@@ -135,15 +135,26 @@ void Autoplayer::play_title_or_dialog() {
 
 // Random input
 void Autoplayer::play_monkey() {
-    // Mostly the game's own keys, sometimes any key at all.
+    // Mostly the game's own keys, those of the pause menu among them, sometimes any key at all.
     static const SDL_Scancode kKeys[] = {
         SDL_SCANCODE_UP,     SDL_SCANCODE_DOWN,  SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT,
         SDL_SCANCODE_SPACE,  SDL_SCANCODE_SPACE, SDL_SCANCODE_Z,      SDL_SCANCODE_W,
         SDL_SCANCODE_A,      SDL_SCANCODE_S,     SDL_SCANCODE_D,      SDL_SCANCODE_X,
         SDL_SCANCODE_RETURN, SDL_SCANCODE_TAB,   SDL_SCANCODE_LSHIFT, SDL_SCANCODE_ESCAPE,
-        SDL_SCANCODE_F,
+        SDL_SCANCODE_F,      SDL_SCANCODE_P,     SDL_SCANCODE_M,      SDL_SCANCODE_ESCAPE,
     };
+    // Now and then the player leaves the window and comes back.
+    static const SDL_WindowEventID kWindowEvents[] = {
+        SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
+        SDL_WINDOWEVENT_FOCUS_GAINED};
     constexpr int kKeyCount = static_cast<int>(sizeof kKeys / sizeof kKeys[0]);
+    if (Util::uniform_int(monkey_rng, 0, 199) == 0) {
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(kWindowEvents[Util::uniform_int(monkey_rng, 0, 3)]);
+        SDL_PushEvent(&event);
+    }
     const int events = Util::uniform_int(monkey_rng, 0, 3);
     for (int i = 0; i < events; ++i) {
         SDL_Scancode scancode;

@@ -133,7 +133,10 @@ function(tarvick_read_news news_file maintainer)
     string(SUBSTRING "${text}" ${end} -1 text)
     string(REGEX REPLACE " +$" "" line "${line}")
 
-    if(line MATCHES "^## ")
+    if(line STREQUAL "## Unreleased" AND newest_version STREQUAL "")
+      # Changes made since the newest release belong to no release's notes yet.
+      _tarvick_news_finish(release)
+    elseif(line MATCHES "^## ")
       _tarvick_news_finish(release)
       if(NOT line MATCHES "^## ([0-9]+\\.[0-9]+\\.[0-9]+) \\(([0-9-]+)\\)$")
         message(FATAL_ERROR "NEWS.md: \"${line}\" is not of the form \"## 1.2.3 (YYYY-MM-DD)\"")

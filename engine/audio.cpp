@@ -13,7 +13,8 @@ Audio::Audio(const Config& config) : config(config) {
 
 Audio::~Audio() {
     // The mixer's volumes outlive it: a later mixer starts with the sound on.
-    if (is_muted) {
+    if (is_muted || sound_level != 10) {
+        sound_level = 10;
         set_muted(false);
     }
     Mix_HaltChannel(-1);
@@ -81,15 +82,20 @@ void Audio::music_volume(int level) {
     if (volume >= 0) {
         music_level = std::min(volume, MIX_MAX_VOLUME);
     }
-    if (!is_muted) {
-        Mix_VolumeMusic(volume);
+    if (!is_muted && volume >= 0) {
+        Mix_VolumeMusic(volume * sound_level / 10);
     }
 }
 
 void Audio::set_muted(bool muted) {
     is_muted = muted;
-    Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
-    Mix_VolumeMusic(muted ? 0 : music_level);
+    Mix_MasterVolume(muted ? 0 : sound_level * MIX_MAX_VOLUME / 10);
+    Mix_VolumeMusic(muted ? 0 : music_level * sound_level / 10);
+}
+
+void Audio::set_sound_level(int level) {
+    sound_level = std::clamp(level, 0, 10);
+    set_muted(is_muted);
 }
 
 bool Audio::music_playing() const {

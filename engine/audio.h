@@ -39,9 +39,13 @@ public:
     // level from 0 to 10. While the sound is muted the level is kept for the unmute.
     void music_volume(int level);
     bool music_playing() const;
-    // All sound off (every sample channel and the music at volume 0) or on again, the music at
-    // the level music_volume last set (full at first). Samples and music go on playing unheard.
+    // All sound off (every sample channel and the music at volume 0) or on again, at the sound
+    // level, the music at the level music_volume last set (full at first) times the sound
+    // level. Samples and music go on playing unheard.
     void set_muted(bool muted);
+    // The level of all sound, 0 (silent) to 10 (full), heard at once unless muted; kept while
+    // muted.
+    void set_sound_level(int level);
     bool muted() const { return is_muted; }
 
     Mix_Chunk* load_chunk(const std::string& name);
@@ -55,6 +59,7 @@ public:
     bool is_muted = false;
     // The music volume music_volume last asked for, 0 to 128.
     int music_level = 128;
+    int sound_level = 10;
     // Told the name of every sample played; lets tests and tools listen in.
     std::function<void(const std::string&)> on_sample;
 };

@@ -71,9 +71,8 @@ void Game::start(Screen* first, std::uint32_t now) {
     graphics = std::make_unique<Graphics>(config);
     audio.reset();
     audio = std::make_unique<Audio>(config);
-    if (settings.muted) {
-        audio->set_muted(true);
-    }
+    audio->set_sound_level(settings.sound_level);
+    audio->set_muted(settings.muted);
     last_ticks = now;
     set_screen(first);
 }
@@ -101,16 +100,25 @@ Game::Frame Game::advance(std::uint32_t now) {
     const std::uint32_t real_elapsed = now - last_ticks;
     // Taken also while paused, so that the time spent paused never reaches a screen.
     last_ticks = now;
-    if (input.is_pressed(Input::Button::FullScreen)) {
+    // A key being chosen in the pause menu does nothing else.
+    const bool choosing_key = paused && menu.capturing;
+    if (input.is_pressed(Input::Button::FullScreen) && !choosing_key) {
         graphics->toggle_fullscreen();
     }
     // A command, not a button: no screen sees it, so on the title it starts no run; it works
     // while the screen is paused too, and leaves the pause as it is.
-    if (input.has_command(Input::Command::Mute)) {
+    if (input.has_command(Input::Command::Mute) && !choosing_key) {
         toggle_mute();
     }
     if (frame_held()) {
-        return Frame::Draw;
+        if (!leaving) {
+            return Frame::Draw;
+        }
+        // Nothing of the run is kept: its sounds stop with it.
+        leaving = false;
+        audio->stop_samples();
+        set_screen(screen->leave_run());
+        return screen ? Frame::Changed : Frame::Quit;
     }
     // The record of frame times keeps the real length; play sees at most the longest frame.
     screen->count_frame(real_elapsed);
@@ -127,13 +135,60 @@ bool Game::frame_held() {
     if (!screen->pausable()) {
         return false;
     }
-    const bool was_paused = paused;
-    if (input.left) {
-        set_paused(true);
-    } else if (input.has_command(Input::Command::Pause) || input.is_pressed(Input::Button::Start)) {
-        set_paused(!paused);
+    if (input.window_left) {
+        player_left();
+        return true;
     }
-    return was_paused || paused;
+    if (paused) {
+        run_menu();
+        return true;
+    }
+    if (input.has_command(Input::Command::Pause) || input.is_pressed(Input::Button::Start)) {
+        set_paused(true);
+        return true;
+    }
+    return false;
+}
+
+void Game::player_left() {
+    if (screen && screen->pausable()) {
+        set_paused(true);
+    }
+}
+
+void Game::lose_renderer() {
+    if (renderer_lost) {
+        return;
+    }
+    renderer_lost = true;
+    player_left();
+    if (!paused && audio) {
+        audio->pause();
+    }
+}
+
+bool Game::regain_renderer() {
+    if (!renderer_lost) {
+        return true;
+    }
+    // What the old renderer made went with the lost context: forget it rather than have the new
+    // context asked to delete it.
+    if (graphics) {
+        graphics->forget_lost_context();
+    }
+    graphics.reset();
+    graphics = std::make_unique<Graphics>(config);
+    if (!graphics->sdl_renderer()) {
+        return false;
+    }
+    renderer_lost = false;
+    if (audio && !paused) {
+        audio->resume();
+    }
+    // Presses made while the game could not be seen do nothing; releases still count.
+    SDL_FlushEvent(SDL_KEYDOWN);
+    SDL_FlushEvent(SDL_CONTROLLERBUTTONDOWN);
+    return true;
 }
 
 void Game::set_paused(bool pause) {
@@ -142,6 +197,7 @@ void Game::set_paused(bool pause) {
     }
     paused = pause;
     if (paused) {
+        menu.open();
         audio->pause();
     } else {
         audio->resume();
@@ -160,7 +216,7 @@ bool Game::compose() {
     }
     graphics->clear();
     if (paused) {
-        screen->draw_paused(*graphics);
+        screen->draw_paused(*graphics, menu_view());
     } else {
         screen->draw(*graphics);
     }
@@ -189,15 +245,42 @@ void Game::keep_settings(const std::string& place, const std::string& header) {
     settings_place = place;
     settings_header = header;
     settings = Settings::load(place);
+    apply_settings();
+}
+
+void Game::apply_settings() {
     if (audio) {
+        audio->set_sound_level(settings.sound_level);
         audio->set_muted(settings.muted);
     }
+    input.use_keys(settings.keys);
 }
 
 void Game::toggle_mute() {
     settings.muted = !settings.muted;
     if (audio) {
         audio->set_muted(settings.muted);
+    }
+    save_settings();
+}
+
+void Game::set_sound_level(int level) {
+    settings.sound_level = std::clamp(level, 0, Settings::kMaxSoundLevel);
+    settings.muted = false;
+    if (audio) {
+        audio->set_sound_level(settings.sound_level);
+        audio->set_muted(false);
+    }
+    save_settings();
+}
+
+void Game::save_settings() {
+    settings.keys.clear();
+    const auto defaults = Input::default_action_keys();
+    for (int action = 0; action < Input::kActionCount; ++action) {
+        if (input.action_keys[action] != defaults[action]) {
+            settings.keys[Input::kActions[action].id] = input.action_keys[action];
+        }
     }
     if (!settings_place.empty()) {
         settings_writer->save(settings_place, settings.text(settings_header));

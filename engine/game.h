@@ -9,6 +9,7 @@
 #include "engine/audio.h"
 #include "engine/graphics.h"
 #include "engine/input.h"
+#include "engine/pause_menu.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
 #include "engine/settings_writer.h"
@@ -76,6 +77,24 @@ public:
     // All sound off, or on again; remembered in the settings, which are written out without
     // holding up the frame.
     void toggle_mute();
+    // The level of all sound, 0 to 10, heard at once; sound that was off comes on. Remembered.
+    void set_sound_level(int level);
+    // Keeps the settings at their place, with the keys of the actions as they are now.
+    void save_settings();
+    // The player left the game (the window or the page lost focus, was minimised or hidden): a
+    // play screen pauses, with its menu open.
+    void player_left();
+    // The renderer was lost as a whole (a browser took the drawing context away): the player is
+    // taken to have left, and the sound holds until regain_renderer.
+    void lose_renderer();
+    // The renderer is made anew; every picture loads again on first use. Presses made while it
+    // was gone are dropped, and the sound goes on unless the game is paused. False, and the
+    // renderer still lost, when none could be made.
+    bool regain_renderer();
+    // One frame of the pause menu: the frame's buttons move, change and take its rows.
+    void run_menu();
+    // What the pause menu shows now.
+    MenuView menu_view() const;
 
     Config config;
     Input input;
@@ -93,8 +112,16 @@ public:
     std::string settings_header;
     // Writes the settings kept at settings_place; the game's end waits for its last write.
     std::unique_ptr<SettingsWriter> settings_writer = std::make_unique<SettingsWriter>();
+    // Open while paused.
+    PauseMenu menu;
+    // The renderer is gone (lose_renderer) until regained.
+    bool renderer_lost = false;
 
 private:
+    // The player chose to leave the run in the menu: the frame ends it.
+    bool leaving = false;
+    // The settings' volume and keys given to the audio and the input.
+    void apply_settings();
     // Pauses or resumes a pausable screen by this frame's input: the pause command or the
     // Start button toggles, leaving the window pauses. True when the frame is not played: the
     // screen is paused, or its pause changed in this frame, whose presses no screen then sees.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/key_names.h"
+
 const std::unordered_map<int, Input::Button> Input::kDefaultKeyBinds = {
     {SDL_SCANCODE_UP, Button::Up},        {SDL_SCANCODE_W, Button::Up},
     {SDL_SCANCODE_A, Button::Left},       {SDL_SCANCODE_LEFT, Button::Left},
@@ -40,6 +42,37 @@ const std::unordered_map<int, Input::AxisBinding> Input::kDefaultAxisBinds = {
     {SDL_CONTROLLER_AXIS_RIGHTX, {Button::Left, Button::Right}},
     {SDL_CONTROLLER_AXIS_RIGHTY, {Button::Up, Button::Down}},
 };
+
+const std::array<Input::Action, Input::kActionCount> Input::kActions = {{
+    {"walk_up", "Walk up", Button::Up, Command::None},
+    {"walk_down", "Walk down", Button::Down, Command::None},
+    {"walk_left", "Walk left", Button::Left, Command::None},
+    {"walk_right", "Walk right", Button::Right, Command::None},
+    {"action", "Action", Button::A, Command::None},
+    {"pause", "Pause", Button::None, Command::Pause},
+    {"sound", "Sound off/on", Button::None, Command::Mute},
+    {"full_screen", "Full screen", Button::FullScreen, Command::None},
+}};
+
+namespace {
+
+// Pushed presses carry twice the button's value as their code, or twice a command's plus this,
+// and one more when the button goes down.
+constexpr int kCommandCode = 512;
+
+std::uint32_t pushed_event_type() {
+    static const std::uint32_t type = SDL_RegisterEvents(1);
+    return type;
+}
+
+void push_pressed(int code, bool down) {
+    SDL_Event event{};
+    event.type = pushed_event_type();
+    event.user.code = code * 2 + (down ? 1 : 0);
+    SDL_PushEvent(&event);
+}
+
+}  // namespace
 
 const std::unordered_map<int, Input::Command> Input::kDefaultCommandKeys = {
     {SDL_SCANCODE_ESCAPE, Command::Pause},
@@ -87,7 +120,8 @@ void Input::init() {
 bool Input::process() {
     pressed.clear();
     commands.clear();
-    left = false;
+    keys_down.clear();
+    window_left = false;
     targets_lost = false;
     device_lost = false;
     SDL_Event event;
@@ -97,6 +131,7 @@ bool Input::process() {
                 return false;
             case SDL_KEYDOWN:
                 if (event.key.repeat == 0) {
+                    keys_down.push_back(event.key.keysym.scancode);
                     key_down(event);
                 }
                 break;
@@ -124,15 +159,7 @@ bool Input::process() {
                 process_controllers();
                 break;
             case SDL_WINDOWEVENT:
-                switch (event.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN:
-                        left = true;
-                        break;
-                    default:
-                        break;
-                }
+                window_left = window_left || means_left(event);
                 break;
             case SDL_RENDER_DEVICE_RESET:
                 device_lost = true;
@@ -142,10 +169,156 @@ bool Input::process() {
                 targets_lost = true;
                 break;
             default:
+                if (event.type == pushed_event_type()) {
+                    pushed(event);
+                }
                 break;
         }
     }
     return true;
+}
+
+bool Input::means_left(const SDL_Event& event) {
+    if (event.type != SDL_WINDOWEVENT) {
+        return false;
+    }
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Input::push_button(Button button, bool down) {
+    push_pressed(static_cast<int>(button), down);
+}
+
+void Input::push_command(Command command) {
+    push_pressed(kCommandCode + static_cast<int>(command), true);
+}
+
+void Input::pushed(const SDL_Event& event) {
+    const int code = event.user.code / 2;
+    const bool down = event.user.code % 2 != 0;
+    if (code >= kCommandCode) {
+        const auto command = static_cast<Command>(code - kCommandCode);
+        if (command == Command::Pause || command == Command::Mute) {
+            commands.insert(command);
+        }
+        return;
+    }
+    const bool known =
+        (code >= static_cast<int>(Button::Up) && code <= static_cast<int>(Button::R)) ||
+        code == static_cast<int>(Button::FullScreen);
+    if (!known) {
+        return;
+    }
+    if (down) {
+        press(static_cast<Button>(code));
+    } else {
+        release(static_cast<Button>(code));
+    }
+}
+
+std::array<std::vector<int>, Input::kActionCount> Input::default_action_keys() {
+    return {{
+        {SDL_SCANCODE_UP, SDL_SCANCODE_W},
+        {SDL_SCANCODE_DOWN, SDL_SCANCODE_S},
+        {SDL_SCANCODE_LEFT, SDL_SCANCODE_A},
+        {SDL_SCANCODE_RIGHT, SDL_SCANCODE_D},
+        {SDL_SCANCODE_SPACE, SDL_SCANCODE_Z, SDL_SCANCODE_KP_2},
+        {SDL_SCANCODE_P},
+        {SDL_SCANCODE_M},
+        {SDL_SCANCODE_F},
+    }};
+}
+
+int Input::bind_action(int action, int key) {
+    if (action < 0 || action >= kActionCount || key == kMenuKey || key <= SDL_SCANCODE_UNKNOWN ||
+        key >= SDL_NUM_SCANCODES) {
+        return kRefused;
+    }
+    int loser = -1;
+    for (int other = 0; other < kActionCount; ++other) {
+        std::vector<int>& keys = action_keys[other];
+        const auto found = std::find(keys.begin(), keys.end(), key);
+        if (found != keys.end()) {
+            keys.erase(found);
+            loser = other == action ? loser : other;
+        }
+    }
+    std::vector<int>& keys = action_keys[action];
+    keys.insert(keys.begin(), key);
+    while (keys.size() > kKeysPerAction) {
+        unbind(keys.back());
+        keys.pop_back();
+    }
+    unbind(key);
+    const Action& what = kActions[action];
+    if (what.command != Command::None) {
+        command_keys[key] = what.command;
+    } else {
+        key_binds[key] = what.button;
+    }
+    return loser;
+}
+
+void Input::set_action_keys(int action, const std::vector<int>& keys) {
+    if (action < 0 || action >= kActionCount) {
+        return;
+    }
+    for (int key : action_keys[action]) {
+        unbind(key);
+    }
+    action_keys[action].clear();
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        bind_action(action, *key);
+    }
+}
+
+void Input::reset_keys() {
+    key_binds = kDefaultKeyBinds;
+    command_keys = kDefaultCommandKeys;
+    action_keys = default_action_keys();
+}
+
+int Input::action_of(int key) const {
+    for (int action = 0; action < kActionCount; ++action) {
+        const std::vector<int>& keys = action_keys[action];
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+            return action;
+        }
+    }
+    return -1;
+}
+
+void Input::use_keys(const std::map<std::string, std::vector<int>>& keys) {
+    if (keys.empty()) {
+        return;
+    }
+    reset_keys();
+    for (int action = 0; action < kActionCount; ++action) {
+        const auto found = keys.find(kActions[action].id);
+        if (found != keys.end()) {
+            set_action_keys(action, found->second);
+        }
+    }
+}
+
+std::string Input::key_labels(int action) const {
+    std::string text = kActions[action].command == Command::Pause ? key_names::label(kMenuKey) : "";
+    for (int key : action_keys[action]) {
+        text += (text.empty() ? "" : ", ") + key_names::label(key);
+    }
+    return text.empty() ? "none" : text;
+}
+
+void Input::unbind(int key) {
+    key_binds.erase(key);
+    command_keys.erase(key);
 }
 
 std::vector<Input::Button> Input::all_pressed() const {

@@ -53,6 +53,38 @@ public:
     // platform field names it, in any case, or the row has no platform field.
     static bool mapping_for_platform(const std::string& row, const char* platform);
 
+    // What a player can give keys of their own choice to, in the order the controls list shows
+    // them: each presses a logical button or gives a command.
+    struct Action {
+        const char* id;     // its kept name in the settings
+        const char* label;  // what the player reads
+        Button button;
+        Command command;
+    };
+    static constexpr int kActionCount = 8;
+    static const std::array<Action, kActionCount> kActions;
+    // Where walking up and down, the action button and the sound command are among them.
+    static constexpr int kActionWalkUp = 0;
+    static constexpr int kActionWalkDown = 1;
+    static constexpr int kActionAct = 4;
+    static constexpr int kActionSound = 6;
+    // The most keys a player gives one action; the defaults may give one more.
+    static constexpr std::size_t kKeysPerAction = 2;
+    // Escape always gives the pause command and can be given to nothing else, so that no
+    // binding can lock a player out of the pause menu.
+    static constexpr int kMenuKey = SDL_SCANCODE_ESCAPE;
+    // bind_action's answer when the key cannot be bound.
+    static constexpr int kRefused = -2;
+    // The keys of each action by default, first to last (Escape is not among them).
+    static std::array<std::vector<int>, kActionCount> default_action_keys();
+    // Whether a window event means that the player left the game: the window lost the
+    // keyboard focus, or was minimised or hidden.
+    static bool means_left(const SDL_Event& event);
+    // Presses or releases a button, or gives a command, through the event queue, as a key or a
+    // controller would: for input from elsewhere (a page's touch controls).
+    static void push_button(Button button, bool down);
+    static void push_command(Command command);
+
     Input();
 
     // Adds the controller mappings meant for this platform and opens every attached controller.
@@ -73,6 +105,24 @@ public:
     Button padbind(SDL_GameControllerButton pad_button) const;
     void bind_command(SDL_Scancode key, Command command);
     Command commandbind(SDL_Scancode key) const;
+    // Makes key the first key of the action (an index of kActions); its earlier first key
+    // becomes the second, and any key beyond kKeysPerAction is unbound. A key bound elsewhere
+    // moves here. Returns the action that lost the key, -1 when none did, or kRefused for
+    // Escape or a key outside SDL's range.
+    int bind_action(int action, int key);
+    // The action's keys become keys, in that order, each moved from where it was bound.
+    void set_action_keys(int action, const std::vector<int>& keys);
+    // Every key binding and command key as at the start.
+    void reset_keys();
+    // The action (an index of kActions) that has the key, or -1.
+    int action_of(int key) const;
+    // The keys kept for actions, by the action's id (Settings::keys), over the defaults; the
+    // actions not named keep their default keys. Nothing named changes nothing, so keys bound by
+    // other means stay.
+    void use_keys(const std::map<std::string, std::vector<int>>& keys);
+    // The names of the action's keys for the player, Escape first for the pause ("Escape, P"),
+    // or "none".
+    std::string key_labels(int action) const;
 
     void press(Button button);
     void release(Button button);
@@ -101,11 +151,21 @@ public:
     std::unordered_map<int, Command> command_keys;
     // This frame's commands; emptied at the start of every process, like pressed.
     CommandSet commands;
-    // The player left the game during this frame: the window lost the keyboard focus, or was
-    // minimised or hidden (in a browser: the page lost focus or its tab was hidden).
-    bool left = false;
+    // The keys of each action, first to last, as the controls list shows them.
+    std::array<std::vector<int>, kActionCount> action_keys = default_action_keys();
+    // The keys that went down during this frame, in order (not repeats): for choosing a key.
+    std::vector<int> keys_down;
+    // The player left the game during this frame (means_left; in a browser: the page lost focus
+    // or its tab was hidden).
+    bool window_left = false;
     // The renderer lost during this frame what its target textures held, or with
     // `device_lost` every texture (the graphics device was reset).
     bool targets_lost = false;
     bool device_lost = false;
+
+private:
+    // Takes the key away from whatever button or command it gives.
+    void unbind(int key);
+    // A press made by push_button or push_command.
+    void pushed(const SDL_Event& event);
 };

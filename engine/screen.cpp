@@ -16,8 +16,12 @@ bool Screen::pausable() const {
     return false;
 }
 
-void Screen::draw_paused(Graphics& graphics) const {
+void Screen::draw_paused(Graphics& graphics, const MenuView&) const {
     draw(graphics);
+}
+
+Screen* Screen::leave_run() const {
+    return nullptr;
 }
 
 void Screen::count_frame(unsigned int elapsed) {

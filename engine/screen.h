@@ -7,6 +7,7 @@
 class Audio;
 class Graphics;
 class Input;
+struct MenuView;
 
 // One self-contained mode of the program; the frame loop runs exactly one at a time.
 class Screen {
@@ -21,11 +22,15 @@ public:
     virtual Screen* next_screen() const;
     // The music track of this screen; empty for none.
     virtual std::string get_music_track() const;
-    // Whether the frame loop may pause this screen: on the player's pause key, or when the
-    // player leaves the window. The base screen is never paused.
+    // Whether the frame loop may pause this screen and open the pause menu: on the player's
+    // pause key, or when the player leaves the window. The base screen is never paused.
     virtual bool pausable() const;
-    // Draws the screen as it stands while paused; the base version draws it unchanged.
-    virtual void draw_paused(Graphics& graphics) const;
+    // Draws the screen as it stands while paused, with the pause menu; the base version draws
+    // the screen unchanged.
+    virtual void draw_paused(Graphics& graphics, const MenuView& menu) const;
+    // The successor when the player leaves the run from the pause menu; the caller takes
+    // ownership. The base screen names none, and the menu then offers no way out.
+    virtual Screen* leave_run() const;
 
     void count_frame(unsigned int elapsed);
     // Frames per second over the last 30 frames; unfilled slots count as 0 ms.

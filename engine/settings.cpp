@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/input.h"
+#include "engine/key_names.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #elif defined(_WIN32)
@@ -52,6 +55,65 @@ enum class Found {
     Text,      // the text kept there
     NotAFile,  // something that is not a plain file: a pipe, a device, a folder
 };
+
+bool parse_level(const std::string& value, int* level) {
+    if (value.empty() || value.size() > 2 ||
+        value.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const int parsed = std::stoi(value);
+    if (parsed > Settings::kMaxSoundLevel) {
+        return false;
+    }
+    *level = parsed;
+    return true;
+}
+
+const char* const kKeysPrefix = "keys.";
+
+// "keys.<action>" with a known action, its index; -1 when the key is not a binding, -2 when it
+// is one for an action this program does not know.
+int binding_action(const std::string& key) {
+    if (key.compare(0, std::strlen(kKeysPrefix), kKeysPrefix) != 0) {
+        return -1;
+    }
+    const std::string action = key.substr(std::strlen(kKeysPrefix));
+    for (int i = 0; i < Input::kActionCount; ++i) {
+        if (action == Input::kActions[i].id) {
+            return i;
+        }
+    }
+    return -2;
+}
+
+// One to two kept key names separated by commas, none of them Escape nor repeated; nothing for
+// an action whose keys all went to others.
+bool parse_keys(const std::string& value, std::vector<int>* keys) {
+    std::vector<int> parsed;
+    if (value.empty()) {
+        keys->clear();
+        return true;
+    }
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t end = value.find(',', start);
+        if (end == std::string::npos) {
+            end = value.size();
+        }
+        const int key = key_names::from_id(trimmed(value.substr(start, end - start)));
+        if (key < 0 || key == Input::kMenuKey ||
+            std::find(parsed.begin(), parsed.end(), key) != parsed.end()) {
+            return false;
+        }
+        parsed.push_back(key);
+        start = end + 1;
+    }
+    if (parsed.size() > Input::kKeysPerAction) {
+        return false;
+    }
+    *keys = parsed;
+    return true;
+}
 
 #ifdef __EMSCRIPTEN__
 
@@ -330,6 +392,17 @@ Settings Settings::parse(const std::string& text, std::string* problem) {
             fault = "not key=value";
         } else if (key == "muted" && !parse_flag(value, &settings.muted)) {
             fault = "muted is true or false";
+        } else if (key == "sound_level" && !parse_level(value, &settings.sound_level)) {
+            fault = "sound_level is a whole number from 0 to 10";
+        } else if (binding_action(key) == -2) {
+            fault = "no action " + key.substr(std::strlen(kKeysPrefix));
+        } else if (binding_action(key) >= 0) {
+            std::vector<int> keys;
+            if (parse_keys(value, &keys)) {
+                settings.keys[key.substr(std::strlen(kKeysPrefix))] = keys;
+            } else {
+                fault = key + " is up to two key names, not Escape";
+            }
         }
         if (!fault.empty() && broken++ == 0) {
             first = "line " + std::to_string(number) + ", " + fault;
@@ -349,7 +422,20 @@ Settings Settings::parse(const std::string& text, std::string* problem) {
 std::string Settings::text(const std::string& header) const {
     std::string comment = header;
     std::replace(comment.begin(), comment.end(), '\n', ' ');
-    return "# " + comment + "\nmuted=" + (muted ? "true" : "false") + "\n";
+    std::string text = "# " + comment + "\nmuted=" +
+                       (muted ? "true" : "false") + "\nsound_level=" + std::to_string(sound_level) +
+                       "\n";
+    for (const auto& binding : keys) {
+        text += kKeysPrefix + binding.first + "=";
+        std::string names;
+        for (int key : binding.second) {
+            const std::string name = key_names::id(key);
+            names += name.empty() || names.empty() ? name : "," + name;
+        }
+        text += names;
+        text += "\n";
+    }
+    return text;
 }
 
 std::string Settings::place_for(const char* org, const char* app) {

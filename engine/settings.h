@@ -1,18 +1,29 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
-// What the player chooses that outlives the program: for now, whether the sound is off. Kept
+// What the player chooses that outlives the program: whether the sound is off, its level, and
+// the keys given to the actions of the pause menu's controls list. Kept
 // as "key=value" lines of text, in a file of the user's data folder on the desktop and in the
 // page's local storage in a browser; both read the same text the same way.
 class Settings final {
 public:
     bool muted = false;
+    // 0 (silent) to 10 (full); muting keeps it for the sound coming back.
+    int sound_level = 10;
+    static constexpr int kMaxSoundLevel = 10;
+    // The keys (SDL scancodes) of the actions whose keys the player changed, by the action's
+    // kept name (Input::kActions); an action not named here keeps its default keys. Kept as
+    // "keys.<action>=<key>,<key>" with the keys' kept names (key_names).
+    std::map<std::string, std::vector<int>> keys;
 
     // Reads the text: one "key=value" a line, spaces around either ignored; blank lines and
     // lines starting with '#' are skipped; unknown keys are ignored, since a later version may
     // write keys this one does not know. A line that is not "key=value", or a known key with a
-    // value it cannot take, is broken: it is ignored, and `problem` (if given) describes the
+    // value it cannot take (a key binding naming an unknown action or key, Escape, or more than two
+    // keys), is broken: it is ignored, and `problem` (if given) describes the
     // broken lines, or is left empty when there are none. The last of repeated keys wins.
     static Settings parse(const std::string& text, std::string* problem = nullptr);
     // The text that parse reads back as these settings, under a comment line saying what the

@@ -8,7 +8,6 @@
 #include "engine/input.h"
 #include "engine/rect.h"
 #include "engine/util.h"
-#include "game/pause_overlay.h"
 #include "game/status_line.h"
 #include "game/title_screen.h"
 #include "game/win_screen.h"
@@ -306,11 +305,6 @@ void BossScreen::draw(Graphics& graphics) const {
     if (dialog.showing()) {
         dialog.draw(graphics, true);
     }
-}
-
-void BossScreen::draw_paused(Graphics& graphics) const {
-    draw(graphics);
-    pause_overlay::draw(graphics, text);
 }
 
 Screen* BossScreen::next_screen() const {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/rect.h"
-#include "engine/screen.h"
 #include "engine/sprite.h"
 #include "engine/spritemap.h"
 #include "engine/text.h"
@@ -16,11 +15,12 @@
 #include "game/config.h"
 #include "game/dialog.h"
 #include "game/maze.h"
+#include "game/play_screen.h"
 #include "game/ruduz.h"
 
 // The negotiation with the chief executive: dodge his coins, throw bottles at him and fill the
 // gauge before the union runs out of workers.
-class BossScreen final : public Screen {
+class BossScreen final : public PlayScreen {
 public:
     // A coin in flight.
     struct Bullet {
@@ -146,9 +146,6 @@ public:
     void draw(Graphics& graphics) const override;
     // The closing story after a win, the title screen when no worker is left.
     Screen* next_screen() const override;
-    // A play screen: the frame loop pauses it, and it shows the pause notice over its frame.
-    bool pausable() const override { return true; }
-    void draw_paused(Graphics& graphics) const override;
 
     // Chooses and starts the boss's next attack from rng.
     void start_attack(Audio& audio);

@@ -13,6 +13,7 @@
 #else
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,8 @@ struct WebRun {
     int reported_muted = -1;
     // And whether a run is being played, not paused: -1 nothing yet, 0 no, 1 yes.
     int reported_playing = -1;
+    // And the keys of the actions, as last reported (report_keys).
+    std::string reported_keys;
 };
 
 WebRun* run = nullptr;
@@ -67,16 +70,23 @@ EM_JS(void, report_muted, (int muted), {
 // clang-format on
 
 // What each of the page's touch controls presses: the one table of it. The page learns it from
-// the game at start (report_controls) and sends these keys through tarvick_key; the picture
-// itself is the select key.
+// the game at start (report_controls) and sends these codes through tarvick_button: the game's
+// buttons, and its commands from kCommandCode on, never keys, so that no change of keys breaks
+// the controls. The picture itself is the select button.
+constexpr int kCommandCode = 256;
 struct PageControl {
     const char* name;
-    SDL_Scancode key;
+    int code;
 };
 constexpr PageControl kPageControls[] = {
-    {"up", SDL_SCANCODE_UP},       {"down", SDL_SCANCODE_DOWN},    {"left", SDL_SCANCODE_LEFT},
-    {"right", SDL_SCANCODE_RIGHT}, {"action", SDL_SCANCODE_SPACE}, {"select", SDL_SCANCODE_TAB},
-    {"pause", SDL_SCANCODE_P},     {"mute", SDL_SCANCODE_M},
+    {"up", static_cast<int>(Input::Button::Up)},
+    {"down", static_cast<int>(Input::Button::Down)},
+    {"left", static_cast<int>(Input::Button::Left)},
+    {"right", static_cast<int>(Input::Button::Right)},
+    {"action", static_cast<int>(Input::Button::A)},
+    {"select", static_cast<int>(Input::Button::Select)},
+    {"pause", kCommandCode + static_cast<int>(Input::Command::Pause)},
+    {"mute", kCommandCode + static_cast<int>(Input::Command::Mute)},
 };
 
 // clang-format off
@@ -87,14 +97,14 @@ EM_JS(void, report_controls_json, (const char* json), {
 });
 // clang-format on
 
-// Hands the page the table as a JSON object: {"up": 82, ...}.
+// Hands the page the table as a JSON object: {"up": 1, ...}.
 void report_controls() {
     std::string json = "{";
     for (const PageControl& control : kPageControls) {
         if (json.size() > 1) {
             json += ",";
         }
-        json += "\"" + std::string(control.name) + "\":" + std::to_string(control.key);
+        json += "\"" + std::string(control.name) + "\":" + std::to_string(control.code);
     }
     json += "}";
     report_controls_json(json.c_str());
@@ -109,7 +119,43 @@ EM_JS(void, report_playing, (int playing), {
 });
 // clang-format on
 
+// The page's legend names the keys in effect: {"walk_up": "Up arrow, W", ...}, again whenever
+// the player changes them.
+// clang-format off
+EM_JS(void, report_keys_json, (const char* json), {
+    if (typeof Module.onKeys === 'function') {
+        Module.onKeys(JSON.parse(UTF8ToString(json)));
+    }
+});
+// clang-format on
+
+// The text between quotes of a JSON string: the key names hold no control characters.
+std::string json_string(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+void report_keys() {
+    std::string json = "{";
+    for (int action = 0; action < Input::kActionCount; ++action) {
+        json += (action == 0 ? "" : ",") + json_string(Input::kActions[action].id) + ":" +
+                json_string(run->game.input.key_labels(action));
+    }
+    json += "}";
+    if (json != run->reported_keys) {
+        run->reported_keys = json;
+        report_keys_json(json.c_str());
+    }
+}
+
 void report_settings() {
+    report_keys();
     const int muted = run->game.settings.muted ? 1 : 0;
     if (muted != run->reported_muted) {
         run->reported_muted = muted;
@@ -149,11 +195,8 @@ void browser_frame() {
 // left would wait for the first frame back, with the sound playing on meanwhile: a play screen
 // pauses as the event arrives. The frame that reads the event then finds it paused already.
 int on_event(void*, SDL_Event* event) {
-    if (run && run->game.screen && run->game.screen->pausable() && event->type == SDL_WINDOWEVENT &&
-        (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-         event->window.event == SDL_WINDOWEVENT_HIDDEN ||
-         event->window.event == SDL_WINDOWEVENT_MINIMIZED)) {
-        run->game.set_paused(true);
+    if (run && Input::means_left(*event)) {
+        run->game.player_left();
     }
     return 0;
 }
@@ -215,22 +258,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_paused() {
     return run && run->game.paused ? 1 : 0;
 }
 
-// The page's touch controls press and release keys through here: the same event queue, key
-// bindings and commands as the keyboard, so touch adds no rules of its own.
-extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_key(int scancode, int down) {
-    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) {
+// The page's touch controls press and release the game's buttons through here (Input::Button's
+// values), and give its commands (from kCommandCode on): the same event queue as the keyboard,
+// and no key, so that no change of keys breaks them.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_button(int button, int down) {
+    if (button >= kCommandCode) {
+        if (down) {
+            Input::push_command(static_cast<Input::Command>(button - kCommandCode));
+        }
         return;
     }
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
-    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
-    SDL_PushEvent(&event);
+    Input::push_button(static_cast<Input::Button>(button), down != 0);
 }
 
-// The page's answer to the browser taking the WebGL context away: the frames and the sound stop
-// at once, and a play screen is paused, so that it waits for the player when it comes back.
 extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_context_lost() {
     if (!run || run->context_lost) {
         return;
@@ -238,12 +278,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_context_lost() {
     run->context_lost = true;
     report_settings();
     emscripten_pause_main_loop();
-    Game& game = run->game;
-    if (game.screen && game.screen->pausable()) {
-        game.set_paused(true);
-    } else if (game.audio) {
-        game.audio->pause();
-    }
+    run->game.lose_renderer();
     suspend_sound(true);
 }
 
@@ -254,21 +289,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvick_context_restored() {
     if (!run || !run->context_lost) {
         return 0;
     }
-    Game& game = run->game;
-    if (game.graphics) {
-        game.graphics->forget_lost_context();
-    }
-    game.graphics.reset();
-    game.graphics = std::make_unique<Graphics>(game.config);
-    if (!game.graphics->sdl_renderer()) {
+    if (!run->game.regain_renderer()) {
         return 0;
     }
-    if (game.audio && !game.paused) {
-        game.audio->resume();
-    }
-    // Presses made while the game could not be seen do nothing; releases still count.
-    SDL_FlushEvent(SDL_KEYDOWN);
-    SDL_FlushEvent(SDL_CONTROLLERBUTTONDOWN);
     suspend_sound(false);
     run->context_lost = false;
     emscripten_resume_main_loop();
@@ -300,16 +323,30 @@ int main(int argc, char* argv[]) {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tarvick [--version | --help]\n"
-    "Organise the warehouse workers into a union.\n"
-    "\n"
-    "  arrow keys, W A S D   walk; choose a pad of the lock\n"
-    "  Space, Z, keypad 2    talk, read on, throw\n"
-    "  Escape, P             pause and play on\n"
-    "  M                     sound off and on (remembered)\n"
-    "  F                     full screen on and off\n"
-    "A game controller works too. Close the window to quit.\n";
+// What each action of Input::kActions does, for --help.
+constexpr const char* kActionHelp[Input::kActionCount] = {
+    "walk up; the lock's top pad",           "walk down; the lock's bottom pad",
+    "walk left; the lock's left pad",        "walk right; the lock's right pad",
+    "talk, read on, throw; take a menu row", "the pause menu: sound, keys, full screen",
+    "sound off and on (remembered)",         "full screen on and off",
+};
+
+// The usage, with the keys in effect: the player's own, kept in the settings, or the defaults.
+std::string usage(const Input& input) {
+    std::string text =
+        "usage: tarvick [--version | --help]\n"
+        "Organise the warehouse workers into a union.\n"
+        "\n";
+    for (int action = 0; action < Input::kActionCount; ++action) {
+        std::string keys = input.key_labels(action);
+        keys.resize(std::max<std::size_t>(keys.size() + 2, 22), ' ');
+        text += "  " + keys + kActionHelp[action] + "\n";
+    }
+    text +=
+        "The pause menu changes the keys. A game controller works too. Close the window to "
+        "quit.\n";
+    return text;
+}
 
 bool is_folder(const std::string& path) {
     struct stat info;
@@ -360,7 +397,9 @@ int main(int argc, char* argv[]) {
             return 0;
         }
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kUsage, stdout);
+            Input input;
+            input.use_keys(Settings::load(Settings::place_for(kSettingsOrg, kSettingsApp)).keys);
+            std::fputs(usage(input).c_str(), stdout);
             return 0;
         }
     }

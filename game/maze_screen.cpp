@@ -6,7 +6,6 @@
 #include "engine/graphics.h"
 #include "engine/input.h"
 #include "engine/util.h"
-#include "game/pause_overlay.h"
 #include "game/puzzle_screen.h"
 #include "game/status_line.h"
 
@@ -167,11 +166,6 @@ void MazeScreen::draw(Graphics& g) const {
         dialog.draw(g, true);
     }
     draw_status_line(g, text, state.workers + union_workers(), state.clock);
-}
-
-void MazeScreen::draw_paused(Graphics& graphics) const {
-    draw(graphics);
-    pause_overlay::draw(graphics, text);
 }
 
 Screen* MazeScreen::next_screen() const {

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/screen.h"
 #include "engine/text.h"
 #include "game/buster.h"
 #include "game/camera.h"
 #include "game/config.h"
 #include "game/dialog.h"
 #include "game/maze_player.h"
+#include "game/play_screen.h"
 #include "game/warehouse.h"
 #include "game/warehouse_picture.h"
 #include "game/worker.h"
 
 // The warehouse level: recruit workers in line of sight, avoid the managers, take the elevator.
-class MazeScreen final : public Screen {
+class MazeScreen final : public PlayScreen {
 public:
     static const std::vector<std::string> kIntroText;
     static constexpr int kWorkers = 10;
@@ -33,9 +33,6 @@ public:
     bool update(const Input& input, Audio& audio, unsigned int elapsed) override;
     void draw(Graphics& g) const override;
     Screen* next_screen() const override;
-    // A play screen: the frame loop pauses it, and it shows the pause notice over its frame.
-    bool pausable() const override { return true; }
-    void draw_paused(Graphics& graphics) const override;
 
     // Workers on this level who have joined the union and are still in it.
     int union_workers() const;

@@ -1,26 +1,24 @@
 #pragma once
 
-#include <string>
-
 #include "engine/graphics.h"
+#include "engine/pause_menu.h"
 
 class Text;
 
-// What a paused play screen shows over its frozen frame: the whole picture dimmed, and a box in
-// the middle saying it is paused and which keys play on.
+// What a paused play screen shows over its frozen frame: the whole picture dimmed, and the
+// pause menu in the middle, in the dialog box's frame and font.
 namespace pause_overlay {
 
-extern const char* const kTitle;
-extern const char* const kPlayOn;
 // The translucent black laid over the frozen frame (0xRRGGBBAA).
 constexpr unsigned int kDim = 0x000000A0;
-// The box, centred on a 512 x 480 picture; the two lines sit 16 pixels inside it.
-constexpr int kBoxWidth = 320;
-constexpr int kBoxHeight = 80;
+// Pixels between the box's frame and its text.
+constexpr int kMargin = 16;
 
-// Where the box goes on a picture of the graphics' logical size.
-Graphics::Rect box_rect(const Graphics& graphics);
-// Draws the overlay over whatever the screen has drawn, in the screen's own font.
-void draw(Graphics& graphics, const Text& text);
+// Where the box of the menu goes on a picture of the graphics' logical size, for a font of
+// glyphs glyph_width by line pixels.
+Graphics::Rect box_rect(const Graphics& graphics, const MenuView& menu, int glyph_width, int line);
+// Draws the overlay over whatever the screen has drawn: the title centred, the rows with a
+// marker before the chosen one, the note centred under them.
+void draw(Graphics& graphics, const Text& text, const MenuView& menu);
 
 }  // namespace pause_overlay

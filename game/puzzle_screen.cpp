@@ -6,7 +6,6 @@
 #include "engine/graphics.h"
 #include "engine/input.h"
 #include "game/boss_screen.h"
-#include "game/pause_overlay.h"
 #include "game/status_line.h"
 
 const char* const PuzzleScreen::kIntroText =
@@ -131,11 +130,6 @@ void PuzzleScreen::draw(Graphics& graphics) const {
     if (dialog.showing()) {
         dialog.draw(graphics, true);
     }
-}
-
-void PuzzleScreen::draw_paused(Graphics& graphics) const {
-    draw(graphics);
-    pause_overlay::draw(graphics, text);
 }
 
 Screen* PuzzleScreen::next_screen() const {

@@ -6,15 +6,15 @@
 
 #include "engine/backdrop.h"
 #include "engine/input.h"
-#include "engine/screen.h"
 #include "engine/spritemap.h"
 #include "engine/text.h"
 #include "game/config.h"
 #include "game/dialog.h"
+#include "game/play_screen.h"
 
 // The door's fallback lock: a sequence-memory game on four lit pads between the warehouse and
 // the boss. Repeating all twelve notes opens the door; three wrong answers cost a worker.
-class PuzzleScreen final : public Screen {
+class PuzzleScreen final : public PlayScreen {
 public:
     enum class Mode {
         Intro = 0,     // the intro message has not been shown yet
@@ -44,9 +44,6 @@ public:
     bool update(const ::Input& input, Audio& audio, unsigned int elapsed) override;
     void draw(Graphics& graphics) const override;
     Screen* next_screen() const override;
-    // A play screen: the frame loop pauses it, and it shows the pause notice over its frame.
-    bool pausable() const override { return true; }
-    void draw_paused(Graphics& graphics) const override;
 
     // Fills the whole sequence from the screen's own generator, which is never reseeded, so a
     // later call gives a new sequence.

@@ -270,6 +270,17 @@ SDL_Joystick* VirtualPad::joystick() const {
     return SDL_JoystickFromInstanceID(instance);
 }
 
+const std::vector<PauseWay>& pause_ways() {
+    static const std::vector<PauseWay> ways = {
+        {"Escape", [](VirtualPad&, bool down) { push_key(SDL_SCANCODE_ESCAPE, down); }},
+        {"P", [](VirtualPad&, bool down) { push_key(SDL_SCANCODE_P, down); }},
+        {"Return", [](VirtualPad&, bool down) { push_key(SDL_SCANCODE_RETURN, down); }},
+        {"controller Start",
+         [](VirtualPad& pad, bool down) { pad.set_button(SDL_CONTROLLER_BUTTON_START, down); }},
+    };
+    return ways;
+}
+
 void push_key(SDL_Scancode key, bool down, int repeat) {
     SDL_Event event;
     SDL_zero(event);

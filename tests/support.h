@@ -106,6 +106,15 @@ private:
 };
 
 void push_key(SDL_Scancode key, bool down, int repeat = 0);
+
+// One way of pausing and playing on: its key or the controller's Start, pressed (down) or let
+// go, through the event queue.
+struct PauseWay {
+    const char* name;
+    std::function<void(VirtualPad& pad, bool down)> press;
+};
+// Escape, P, Return and the controller's Start.
+const std::vector<PauseWay>& pause_ways();
 void push_quit();
 // A window event of the given kind (SDL_WINDOWEVENT_FOCUS_LOST, …).
 void push_window_event(SDL_WindowEventID kind);

@@ -11,6 +11,8 @@
 #include "engine/game.h"
 #include "tests/support.h"
 
+using testing_support::pause_ways;
+using testing_support::PauseWay;
 using testing_support::push_key;
 using testing_support::push_quit;
 using testing_support::push_window_event;
@@ -47,7 +49,9 @@ public:
     Screen* next_screen() const override { return successor ? successor() : nullptr; }
     std::string get_music_track() const override { return track; }
     bool pausable() const override { return can_pause; }
-    void draw_paused(Graphics&) const override { log.push_back(name + ":draw_paused"); }
+    void draw_paused(Graphics&, const MenuView&) const override {
+        log.push_back(name + ":draw_paused");
+    }
 
     std::vector<std::string>& log;
     std::string name;
@@ -61,12 +65,6 @@ LogScreen* pausable(LogScreen* screen) {
     screen->can_pause = true;
     return screen;
 }
-
-// One way of pausing or resuming: its key or button, pressed and let go within a frame.
-struct PauseWay {
-    const char* name;
-    std::function<void(bool down)> press;
-};
 
 }  // namespace
 
@@ -296,19 +294,12 @@ TEST(GamePause, PauseKeysAndStartPauseAndResumeAPausableScreen) {
     game.start(pausable(new LogScreen(log, "a", 1000000)), now);
     ASSERT_TRUE(game.step(now += 16));  // the pad is opened
     ASSERT_TRUE(pad.opened());
-    const PauseWay ways[] = {
-        {"Escape", [](bool down) { push_key(SDL_SCANCODE_ESCAPE, down); }},
-        {"P", [](bool down) { push_key(SDL_SCANCODE_P, down); }},
-        {"Return", [](bool down) { push_key(SDL_SCANCODE_RETURN, down); }},
-        {"controller Start",
-         [&pad](bool down) { pad.set_button(SDL_CONTROLLER_BUTTON_START, down); }},
-    };
-    for (const PauseWay& way : ways) {
+    for (const PauseWay& way : pause_ways()) {
         SCOPED_TRACE(way.name);
         log.clear();
-        way.press(true);
+        way.press(pad, true);
         ASSERT_TRUE(game.step(now += 16));
-        way.press(false);
+        way.press(pad, false);
         EXPECT_TRUE(game.paused);
         const std::uint64_t played = game.play_time;
         const auto frame_times = game.screen->frame_times;
@@ -320,9 +311,9 @@ TEST(GamePause, PauseKeysAndStartPauseAndResumeAPausableScreen) {
         EXPECT_EQ(game.play_time, played);
         EXPECT_EQ(game.screen->frame_times, frame_times);
         EXPECT_EQ(game.screen->frame_index, frame_index);
-        way.press(true);
+        way.press(pad, true);
         ASSERT_TRUE(game.step(now += 16));
-        way.press(false);
+        way.press(pad, false);
         EXPECT_FALSE(game.paused);
         ASSERT_TRUE(game.step(now += 20));
         const std::vector<std::string> expected = {
@@ -451,7 +442,7 @@ TEST(GamePause, SoundHoldsWhilePausedAndPlaysOn) {
     EXPECT_EQ(Mix_PausedMusic(), 0);
 }
 
-TEST(GamePause, MuteWorksWhilePausedAndLeavesThePause) {
+TEST(GamePause, MuteWorksWhilePausedAndKeepsThePause) {
     std::vector<std::string> log;
     Game game(windowed_game_config(64, 48));
     std::uint32_t now = 0;
@@ -485,4 +476,37 @@ TEST(Screen, FpsOverTheLastThirtyFrames) {
     }
     EXPECT_EQ(screen.frame_index, 1u);
     EXPECT_FLOAT_EQ(screen.fps(), 50.0f);
+}
+
+// The one place for a player who left: a pausable screen pauses with its menu open, any other
+// plays on. A lost renderer holds the sound and pauses a pausable screen; regaining it makes a
+// new renderer, drops the presses made meanwhile, and sounds again only if not paused.
+TEST(GamePause, PlayerLeftAndALostRendererPauseInOnePlace) {
+    for (bool can_pause : {true, false}) {
+        SCOPED_TRACE(can_pause);
+        std::vector<std::string> log;
+        Game game(windowed_game_config(64, 48));
+        auto* screen = new LogScreen(log, "a", 1000);
+        screen->can_pause = can_pause;
+        std::uint32_t now = 0;
+        game.start(screen, now);
+        game.player_left();
+        EXPECT_EQ(game.paused, can_pause);
+        if (can_pause) {
+            EXPECT_EQ(game.menu.page, PauseMenu::Page::Main);
+            game.set_paused(false);
+        }
+        game.lose_renderer();
+        EXPECT_TRUE(game.renderer_lost);
+        EXPECT_EQ(game.paused, can_pause);
+        EXPECT_EQ(Mix_PausedMusic(), 1);
+        push_key(SDL_SCANCODE_P, true);
+        ASSERT_TRUE(game.regain_renderer());
+        EXPECT_FALSE(game.renderer_lost);
+        ASSERT_NE(game.graphics->sdl_renderer(), nullptr);
+        EXPECT_EQ(Mix_PausedMusic(), can_pause ? 1 : 0);
+        ASSERT_TRUE(game.step(now += 16));
+        EXPECT_FALSE(game.input.has_command(Input::Command::Pause)) << "a press made meanwhile";
+        EXPECT_EQ(game.paused, can_pause);
+    }
 }

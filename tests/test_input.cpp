@@ -194,8 +194,30 @@ TEST_F(InputEventsTest, LeavingTheWindowIsReportedForOneFrame) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         push_window_event(c.kind);
         input.process();
-        EXPECT_EQ(input.left, c.left);
+        EXPECT_EQ(input.window_left, c.left);
         input.process();
-        EXPECT_FALSE(input.left);
+        EXPECT_FALSE(input.window_left);
     }
+}
+
+// Buttons and commands pushed from elsewhere than a keyboard or controller (the page's touch
+// controls) go through the queue like keys, whatever keys are bound; anything else is ignored.
+TEST_F(InputEventsTest, PushedButtonsAndCommandsNeedNoKey) {
+    input.key_binds.clear();
+    input.command_keys.clear();
+    Input::push_button(B::Up, true);
+    Input::push_button(B::FullScreen, true);
+    Input::push_button(static_cast<B>(13), true);
+    Input::push_command(C::Mute);
+    ASSERT_TRUE(input.process());
+    EXPECT_EQ(input.pressed, (Input::ButtonSet{B::Up, B::FullScreen}));
+    EXPECT_TRUE(input.has_command(C::Mute));
+    EXPECT_FALSE(input.has_command(C::Pause));
+    EXPECT_TRUE(input.keys_down.empty());
+    Input::push_button(B::Up, false);
+    Input::push_command(C::Pause);
+    ASSERT_TRUE(input.process());
+    EXPECT_TRUE(input.pressed.empty());
+    EXPECT_EQ(input.held, (Input::ButtonSet{B::FullScreen}));
+    EXPECT_TRUE(input.has_command(C::Pause));
 }

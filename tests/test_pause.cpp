@@ -24,6 +24,8 @@
 #include "tests/support.h"
 
 using autoplay::FrameDriver;
+using testing_support::pause_ways;
+using testing_support::PauseWay;
 using testing_support::pixel;
 using testing_support::push_window_event;
 using testing_support::read_pixels;
@@ -52,13 +54,13 @@ std::int32_t clock_of(const FrameDriver& h) {
 
 // A play screen in the middle of play, past its opening texts, and what moves on it with time
 // apart from the clock.
-struct PlayScreen {
+struct PlayCase {
     const char* name;
     std::function<Screen*()> make;
     std::function<std::vector<double>(const Screen&)> timers;
 };
 
-std::vector<PlayScreen> play_screens() {
+std::vector<PlayCase> play_screens() {
     const GameState state{4321, 5, kClockStart};
     return {
         {"warehouse",
@@ -119,31 +121,21 @@ std::vector<std::uint32_t> picture(FrameDriver& h) {
 }
 
 // One way of pausing and resuming, pressed in one frame and let go in the next.
-struct PauseWay {
-    const char* name;
-    std::function<void(FrameDriver&, VirtualPad&, bool down)> press;
-};
-
-const PauseWay kPauseWays[] = {
-    {"Escape", [](FrameDriver& h, VirtualPad&, bool down) { h.key(SDL_SCANCODE_ESCAPE, down); }},
-    {"P", [](FrameDriver& h, VirtualPad&, bool down) { h.key(SDL_SCANCODE_P, down); }},
-    {"Return", [](FrameDriver& h, VirtualPad&, bool down) { h.key(SDL_SCANCODE_RETURN, down); }},
-    {"controller Start", [](FrameDriver&, VirtualPad& pad,
-                            bool down) { pad.set_button(SDL_CONTROLLER_BUTTON_START, down); }},
-};
-
 void tap(FrameDriver& h, VirtualPad& pad, const PauseWay& way) {
-    way.press(h, pad, true);
+    way.press(pad, true);
     ASSERT_TRUE(h.frame(16, Drawing::Step));
-    way.press(h, pad, false);
+    way.press(pad, false);
 }
 
 }  // namespace
 
-// On each play screen each way pauses and resumes: five seconds paused leave the clock, the
-// screen's timers and movers and the picture as they were; play then goes on by frame time.
-TEST(PlayScreenPause, EachWayPausesAndResumesEveryPlayScreen) {
-    for (const PlayScreen& play : play_screens()) {
+// Each play screen pauses and resumes (each by another of the ways, which the engine's tests
+// try all of): five seconds paused leave the clock, the screen's timers and movers and the
+// picture as they were; play then goes on by frame time.
+TEST(PlayScreenPause, EveryPlayScreenPausesAndResumes) {
+    const std::vector<PlayCase> plays = play_screens();
+    for (std::size_t i = 0; i < plays.size(); ++i) {
+        const PlayCase& play = plays[i];
         SCOPED_TRACE(play.name);
         FrameDriver h;
         VirtualPad pad;
@@ -152,7 +144,8 @@ TEST(PlayScreenPause, EachWayPausesAndResumesEveryPlayScreen) {
             ASSERT_TRUE(h.frame(16, Drawing::Step));
         }
         ASSERT_TRUE(pad.opened());
-        for (const PauseWay& way : kPauseWays) {
+        {
+            const PauseWay& way = pause_ways()[i % pause_ways().size()];
             SCOPED_TRACE(way.name);
             const std::int32_t clock = clock_of(h);
             tap(h, pad, way);
@@ -186,7 +179,7 @@ TEST(PlayScreenPause, EachWayPausesAndResumesEveryPlayScreen) {
 // Leaving the window pauses every play screen; coming back does not resume it, however long
 // the absence, and the player's P does.
 TEST(PlayScreenPause, LeavingTheWindowPausesEveryPlayScreenUntilThePlayerResumes) {
-    for (const PlayScreen& play : play_screens()) {
+    for (const PlayCase& play : play_screens()) {
         for (SDL_WindowEventID kind :
              {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
             SCOPED_TRACE(std::string(play.name) + " " + std::to_string(kind));
@@ -260,11 +253,12 @@ TEST(PlayScreenPause, TitleAndClosingStoryAreNeverPaused) {
 }
 
 // The paused picture: the frozen frame dimmed everywhere outside a box in the middle, which
-// holds "PAUSED" and the line that says how to play on, centred, in the game's own font. The
-// box looks the same whatever lies under it.
-TEST(PlayScreenPause, ThePausedPictureIsTheFrozenFrameDimmedWithTheNotice) {
+// holds the menu, its title centred, in the game's own font. The box looks the same whatever
+// lies under it.
+TEST(PlayScreenPause, ThePausedPictureIsTheFrozenFrameDimmedWithTheMenu) {
     std::vector<std::vector<std::uint32_t>> boxes;
-    for (const PlayScreen& play : play_screens()) {
+    Graphics::Rect box{};
+    for (const PlayCase& play : play_screens()) {
         SCOPED_TRACE(play.name);
         FrameDriver h;
         h.start(play.make());
@@ -280,11 +274,9 @@ TEST(PlayScreenPause, ThePausedPictureIsTheFrozenFrameDimmedWithTheNotice) {
         ASSERT_TRUE(h.game.paused);
         const std::vector<std::uint32_t> paused = picture(h);
 
-        const Graphics::Rect box = pause_overlay::box_rect(g);
-        EXPECT_EQ(box.x, 96);
-        EXPECT_EQ(box.y, 200);
-        EXPECT_EQ(box.w, 320);
-        EXPECT_EQ(box.h, 80);
+        const Text font = game_font();
+        const MenuView menu = h.game.menu_view();
+        box = pause_overlay::box_rect(g, menu, font.width, font.height);
         const auto in_box = [&box](int x, int y) {
             return x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
         };
@@ -311,13 +303,12 @@ TEST(PlayScreenPause, ThePausedPictureIsTheFrozenFrameDimmedWithTheNotice) {
             }
         }
         EXPECT_EQ(dimmed, w * g.height() - box.w * box.h);
-        EXPECT_GT(lit, 1000) << "nothing was drawn under the notice";
+        EXPECT_GT(lit, 500) << "nothing was drawn under the menu";
 
-        // The two lines, as the font draws them on their own, over magenta that no glyph has.
+        // The title, as the font draws it on its own over magenta that no glyph has, is in the
+        // box, centred, in the font's pixels.
         g.clear(0xFF00FFFF);
-        const Text font = game_font();
-        font.draw(g, pause_overlay::kTitle, w / 2, box.y + 16, Text::Alignment::Center);
-        font.draw(g, pause_overlay::kPlayOn, w / 2, box.y + box.h - 32, Text::Alignment::Center);
+        font.draw(g, menu.title, w / 2, box.y + pause_overlay::kMargin, Text::Alignment::Center);
         const std::vector<std::uint32_t> lines = read_pixels(g);
         int glyph_pixels = 0;
         int matching = 0;
@@ -335,12 +326,9 @@ TEST(PlayScreenPause, ThePausedPictureIsTheFrozenFrameDimmedWithTheNotice) {
                 right = std::max(right, x);
             }
         }
-        EXPECT_GT(glyph_pixels, 200);
+        EXPECT_GT(glyph_pixels, 50);
         EXPECT_EQ(matching, glyph_pixels);
-        // Centred: as much room on the left of the longer line as on its right, give or take
-        // the glyphs' one-pixel shadow.
         EXPECT_NEAR(left - box.x, box.x + box.w - 1 - right, 1);
-        EXPECT_EQ(std::string(pause_overlay::kTitle), "PAUSED");
 
         std::vector<std::uint32_t> inside;
         for (int y = box.y; y < box.y + box.h; ++y) {
@@ -357,17 +345,17 @@ TEST(PlayScreenPause, ThePausedPictureIsTheFrozenFrameDimmedWithTheNotice) {
         int worst = 0;
         int edge_differences = 0;
         for (std::size_t p = 0; p < boxes[0].size(); ++p) {
-            const int x = static_cast<int>(p % 320);
-            const int y = static_cast<int>(p / 320);
+            const int x = static_cast<int>(p) % box.w;
+            const int y = static_cast<int>(p) / box.w;
             // The frame's rounded corners let what lies under them through.
-            const bool corner = (x < 8 || x >= 312) && (y < 8 || y >= 72);
+            const bool corner = (x < 8 || x >= box.w - 8) && (y < 8 || y >= box.h - 8);
             for (int shift : {24, 16, 8}) {
                 const int a = static_cast<int>((boxes[0][p] >> shift) & 0xFF);
                 const int b = static_cast<int>((boxes[i][p] >> shift) & 0xFF);
                 worst = std::max(worst, corner ? 0 : std::abs(a - b));
             }
-            const bool straight_edge = ((x < 4 || x >= 316) && y >= 8 && y < 72) ||
-                                       ((y < 4 || y >= 76) && x >= 8 && x < 312);
+            const bool straight_edge = ((x < 4 || x >= box.w - 4) && y >= 8 && y < box.h - 8) ||
+                                       ((y < 4 || y >= box.h - 4) && x >= 8 && x < box.w - 8);
             edge_differences += straight_edge && boxes[0][p] != boxes[i][p] ? 1 : 0;
         }
         EXPECT_LE(worst, 8);

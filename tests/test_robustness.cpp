@@ -381,6 +381,12 @@ TEST(Monkey, RandomInputOnEveryScreen) {
     options.monkey_seed = 2024;
     options.draw_every = draw_text ? std::atoi(draw_text) : 1;
     Autoplayer player(options);
+    // The pause menu's changes of keys and sound are written as they happen, into a folder of
+    // the test's own (the content stays the build's).
+    char folder[] = "/tmp/tarvick-monkey-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string place = std::string(folder) + "/settings.txt";
+    player.game.keep_settings(place);
     player.start();
     GameState state;
     state.seed = 4321;
@@ -420,6 +426,8 @@ TEST(Monkey, RandomInputOnEveryScreen) {
     EXPECT_EQ(visited.count("title") + visited.count("warehouse") + visited.count("puzzle") +
                   visited.count("negotiation") + visited.count("story"),
               5u);
+    std::remove(place.c_str());
+    rmdir(folder);
 }
 
 namespace {

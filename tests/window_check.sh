@@ -94,8 +94,8 @@ light=$(convert "$font" -depth 8 -format %c histogram:info:- |
   sed -n 's/^ *[0-9]*: *( *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *255).*\(#[0-9A-Fa-f]\{6\}\).*/\1 \2 \3 \4/p' |
   awk '$1 + $2 + $3 > best { best = $1 + $2 + $3; colour = $4 } END { print colour }')
 [ -n "$light" ] || fail "no light colour in the font picture $font"
-# Pixels of the font's light colour where the notice's first line is drawn.
-notice() { import -window "$wid" -crop 96x16+208+216 +repage -depth 8 txt:- | { grep -ci "$light" || true; }; }
+# Pixels of the font's light colour where the pause menu's title is drawn.
+notice() { import -window "$wid" -crop 96x16+208+168 +repage -depth 8 txt:- | { grep -ci "$light" || true; }; }
 clock() { shot -crop 80x16+432+0; }
 [ "$(notice)" -lt 10 ] || fail "letters where the pause notice goes before pausing"
 xmessage -name other -geometry 200x100+0+0 "another window" 2>/dev/null &

@@ -13,6 +13,8 @@
 #include "engine/audio.h"
 #include "engine/graphics.h"
 #include "engine/input.h"
+#include "engine/pause_menu.h"
+#include "engine/settings.h"
 #include "game/boss_screen.h"
 #include "game/config.h"
 #include "game/maze_screen.h"
@@ -25,10 +27,11 @@ namespace {
 // The warehouse shown: always the same level, so pictures can be compared.
 constexpr std::uint32_t kLevelSeed = 0x0A090807u;
 
-void save(Graphics& graphics, const Screen& screen, const std::string& path, bool paused = false) {
+void save(Graphics& graphics, const Screen& screen, const std::string& path,
+          const PauseMenu* menu = nullptr) {
     graphics.clear();
-    if (paused) {
-        screen.draw_paused(graphics);
+    if (menu) {
+        screen.draw_paused(graphics, menu->view(Input(), Settings(), false));
     } else {
         screen.draw(graphics);
     }
@@ -94,7 +97,10 @@ int main(int argc, char* argv[]) {
         }
         run(maze, audio, 150, [](int) { return holding({Input::Button::Up}); });
         save(graphics, maze, out + "/shot-maze.png");
-        save(graphics, maze, out + "/shot-maze-paused.png", true);
+        PauseMenu menu;
+        menu.open();
+        menu.chosen = static_cast<int>(PauseMenu::Item::Sound);
+        save(graphics, maze, out + "/shot-maze-paused.png", &menu);
 
         PuzzleScreen puzzle(GameState{42, 5, 600000});
         run(puzzle, audio, 3, [](int i) { return holding({}, i > 0); });

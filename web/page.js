@@ -39,8 +39,9 @@ function fail(text) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Keys for the game. The touch controls press and release keys through the game's own entry,
-// the same road the keyboard's keys take; several fingers on one key press it once. What each
+// Buttons for the game. The touch controls press and release the game's own buttons (never
+// keys, so that the player's choice of keys cannot break them) through the game's entry, the
+// same event queue the keyboard's keys take; several fingers on one button press it once. What each
 // control presses the game tells the page at start (its table of the page's controls, by the
 // names in the controls' data-control attributes); until then they press nothing.
 let controls = {};
@@ -49,8 +50,8 @@ function controlKey(name) {
 }
 const heldKeys = new Map();
 function sendKey(code, down) {
-  if (window.Module && typeof window.Module._tarvick_key === 'function') {
-    window.Module._tarvick_key(code, down ? 1 : 0);
+  if (window.Module && typeof window.Module._tarvick_button === 'function') {
+    window.Module._tarvick_button(code, down ? 1 : 0);
   }
 }
 function pressKey(code) {
@@ -217,6 +218,35 @@ function resumeAudio() {
 });
 
 // The mute button shows what the game says.
+// The legend names the keys in effect, as the game reports them ("Up arrow, W" for walking up).
+const legendKeys = document.getElementById('keys');
+function showKeys(keys) {
+  const short = { 'Up arrow': '↑', 'Down arrow': '↓', 'Left arrow': '←', 'Right arrow': '→',
+                  Escape: 'Esc' };
+  // Two keys at most, so that the legend keeps to one line.
+  const names = (action) =>
+    (keys[action] || 'none').split(', ').slice(0, 2).map((key) => short[key] || key);
+  const walk = ['walk_up', 'walk_left', 'walk_down', 'walk_right'].map(names);
+  const firsts = walk.map((k) => k[0]).join('');
+  const seconds = walk.every((k) => k.length > 1) ? walk.map((k) => k[1]).join('') : '';
+  const parts = [
+    [seconds ? firsts + '/' + seconds : firsts, 'walk'],
+    [names('action').join('/'), 'talk, read on, throw'],
+    [names('pause').join('/'), 'menu'],
+    [names('sound').join('/'), 'sound'],
+    [names('full_screen').join('/'), 'full screen'],
+  ];
+  legendKeys.textContent = '';
+  parts.forEach(function ([key, what], index) {
+    if (index > 0) {
+      legendKeys.append(' · ');
+    }
+    const kbd = document.createElement('kbd');
+    kbd.textContent = key;
+    legendKeys.append(kbd, ' ' + what);
+  });
+}
+
 function showMuted(muted) {
   muteButton.setAttribute('aria-pressed', muted ? 'true' : 'false');
 }
@@ -472,6 +502,11 @@ function start() {
     canvas: canvas,
     arguments: args,
     onMuted: showMuted,
+    // The keys in effect, by action, whenever they change; kept on Module for tests.
+    onKeys: function (keys) {
+      Module.keys = keys;
+      showKeys(keys);
+    },
     // Whether a run is being played and not paused, as the game says; kept on Module for tests.
     onPlaying: function (playing) {
       Module.playing = playing;

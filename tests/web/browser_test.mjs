@@ -390,10 +390,10 @@ async function watchSentKeys(page) {
   await page.evaluate(() => {
     window.sentKeys = [];
     // The loader binds an export on its first call, replacing Module's entry: bind it first
-    // (scancode 0 is no key, and the game ignores it), then wrap it.
-    window.Module._tarvick_key(0, 0);
-    const send = window.Module._tarvick_key;
-    window.Module._tarvick_key = (code, down) => {
+    // (button 0 is no button, and the game ignores it), then wrap it.
+    window.Module._tarvick_button(0, 0);
+    const send = window.Module._tarvick_button;
+    window.Module._tarvick_button = (code, down) => {
       window.sentKeys.push([code, down]);
       send(code, down);
     };
@@ -1280,6 +1280,68 @@ test('the pause button pauses the warehouse and plays on; on the title it does n
        check(differingPixels(reference.after, reference.still, kBlendTolerance) > 0,
              'the desktop\'s warehouse did not play on after P');
        check(paused === 0, 'still paused after the second tap');
+     });
+
+test('keys changed in the pause menu: kept over a reload, named by the legend; touch still walks',
+     async () => {
+       const context = await browser.createBrowserContext();
+       try {
+         const page = await openPage(`?seed=${seed}&frame_ms=${frameMs}`,
+                                     { viewport: touchViewport('phone'), context });
+         await waitForGame(page);
+         const frames = (count) => page.evaluate((n) => window.Module._tarvick_frames(n), count);
+         const key = async (name) => {
+           await page.keyboard.press(name);
+           await frames(2);
+         };
+         const legend = () => page.evaluate(() => document.getElementById('keys').textContent);
+         check((await legend()).startsWith('↑←↓→/WASD walk'), `the legend at first: ${await legend()}`);
+         // A run, its menu, the controls page, walking up given K.
+         await frames(2);
+         await key('Enter');
+         await frames(10);
+         await key('KeyP');
+         check(await page.evaluate(() => window.Module._tarvick_paused()) === 1, 'no menu on P');
+         await key('ArrowDown');
+         await key('ArrowDown');
+         await key('Space');
+         await key('Space');
+         await key('KeyK');
+         const kept = await page.evaluate(
+           () => window.localStorage.getItem('tarvick/Tarvick/settings.txt'));
+         check(/^keys\.walk_up=k,up$/m.test(kept || ''), `kept: ${kept}`);
+         check((await legend()).startsWith('K←↓→/↑ASD walk'), `the legend after: ${await legend()}`);
+
+         await page.reload({ waitUntil: 'load' });
+         await waitForGame(page);
+         await frames(1);
+         check((await legend()).startsWith('K←↓→/↑ASD walk'),
+               `the legend after a reload: ${await legend()}`);
+         check(await page.evaluate(() => window.Module.keys.walk_up) === 'K, Up arrow',
+               'the game forgot the key over a reload');
+
+         // The touch controls press the game's buttons: the pad's up arm walks as before. Keys
+         // hide the controls, so a tap shows them first.
+         await page.touchscreen.tap(195, 800);
+         const fingers = await touchDriver(page);
+         await fingers.down('Tab');
+         await fingers.up('Tab');
+         await frames(60);
+         for (let text = 0; text < 12; text += 1) {
+           await fingers.down('Space');
+           await fingers.up('Space');
+           await frames(70);
+         }
+         const before = await framesAndPicture(page, 1);
+         await fingers.down('Up');
+         const after = await framesAndPicture(page, 30);
+         await fingers.up('Up');
+         check(differingPixels(before, after) > 1000, 'the pad\'s up arm did not walk');
+         check(page.problems.length === 0, page.problems.join('\n'));
+         await page.close();
+       } finally {
+         await context.close();
+       }
      });
 
 test('a pad plugged in after the page loaded starts a run, confirms and walks', async () => {

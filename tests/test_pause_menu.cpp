@@ -1,0 +1,477 @@
+// The pause menu of the play screens through the real frame loop: moving through its rows with
+// the keyboard and a controller, the sound level, keys of the player's choice kept over a
+// restart, and leaving the run.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "autoplay/frame_driver.h"
+#include "engine/key_names.h"
+#include "engine/settings.h"
+#include "game/config.h"
+#include "game/maze_screen.h"
+#include "game/title_screen.h"
+#include "tests/support.h"
+
+using autoplay::FrameDriver;
+using testing_support::CaptureStderr;
+using testing_support::VirtualPad;
+using testing_support::write_bytes;
+using Drawing = FrameDriver::Drawing;
+using Item = PauseMenu::Item;
+using Page = PauseMenu::Page;
+
+namespace {
+
+constexpr int kWalkUp = 0;
+constexpr int kSound = Input::kActionSound;
+constexpr int kAct = Input::kActionAct;
+constexpr int kResetRow = Input::kActionCount + PauseMenu::kResetRow;
+
+// A game in the warehouse, past its opening texts, that keeps its settings in a folder of the
+// test's own; the content is the build's.
+struct Play {
+    explicit Play(const std::string& place) {
+        h.game.keep_settings(place);
+        GameState state{4321, 5, kClockStart + 7 * kClockMinute};
+        auto* maze = new MazeScreen(state, 99);
+        maze->intro_index = MazeScreen::kIntroText.size();
+        h.start(maze);
+        frames(3);
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(h.frame(16, Drawing::Step));
+        }
+    }
+    // A key pressed in one frame and let go in the next.
+    void tap(SDL_Scancode key) {
+        h.key(key, true);
+        frames(1);
+        h.key(key, false);
+        frames(1);
+    }
+    void taps(SDL_Scancode key, int count) {
+        for (int i = 0; i < count; ++i) {
+            tap(key);
+        }
+    }
+    // From play: the menu open on its controls page.
+    void open_controls() {
+        tap(SDL_SCANCODE_ESCAPE);
+        taps(SDL_SCANCODE_DOWN, static_cast<int>(Item::Controls));
+        tap(SDL_SCANCODE_SPACE);
+        ASSERT_EQ(h.game.menu.page, Page::Controls);
+    }
+    // The action button by its first key now.
+    void take() { tap(static_cast<SDL_Scancode>(h.game.input.action_keys[kAct].front())); }
+    // On the controls page: the row's action takes the key.
+    void rebind(int row, SDL_Scancode key) {
+        h.game.menu.chosen = row;
+        take();
+        ASSERT_TRUE(h.game.menu.capturing);
+        tap(key);
+    }
+    const MenuView::Row& chosen_row() const {
+        static MenuView view;
+        view = h.game.menu_view();
+        return view.rows.at(static_cast<std::size_t>(view.chosen));
+    }
+    FrameDriver h;
+};
+
+// A folder of the test's own for the settings file, removed with it; the working folder (and so
+// the content) stays the build's.
+class SettingsFolder {
+public:
+    SettingsFolder() {
+        char name[] = "/tmp/tarvick-menu-XXXXXX";
+        if (!mkdtemp(name)) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        folder = name;
+    }
+    ~SettingsFolder() {
+        std::remove(place().c_str());
+        rmdir(folder.c_str());
+    }
+    std::string place() const { return folder + "/settings.txt"; }
+
+private:
+    std::string folder;
+};
+
+std::string read_text(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<int> keys_of(std::initializer_list<SDL_Scancode> keys) {
+    return std::vector<int>(keys.begin(), keys.end());
+}
+
+}  // namespace
+
+// Up and down move through the rows of each page and wrap at the ends, from every row; the
+// labels of the rows are the menu's.
+TEST(PauseMenu, UpAndDownMoveThroughEveryRowAndWrap) {
+    SettingsFolder folder;
+    Play play(folder.place());
+    struct Case {
+        Page page;
+        int rows;
+    };
+    for (const Case& c : {Case{Page::Main, static_cast<int>(Item::Count)},
+                          Case{Page::Controls, Input::kActionCount + 2},
+                          Case{Page::Leave, static_cast<int>(PauseMenu::Answer::Count)}}) {
+        for (int from = 0; from < c.rows; ++from) {
+            for (SDL_Scancode key : {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN}) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(c.page)) + " row " +
+                             std::to_string(from) + (key == SDL_SCANCODE_UP ? " up" : " down"));
+                if (!play.h.game.paused) {
+                    play.tap(SDL_SCANCODE_P);
+                }
+                play.h.game.menu.show(c.page, from);
+                play.tap(key);
+                const int expected = (from + (key == SDL_SCANCODE_UP ? c.rows - 1 : 1)) % c.rows;
+                EXPECT_EQ(play.h.game.menu.chosen, expected);
+                EXPECT_EQ(play.h.game.menu.page, c.page);
+                EXPECT_TRUE(play.h.game.paused);
+            }
+        }
+    }
+    play.h.game.menu.open();
+    std::vector<std::string> labels;
+    for (const MenuView::Row& row : play.h.game.menu_view().rows) {
+        labels.push_back(row.label);
+    }
+    const std::vector<std::string> expected = {"Play on", "Sound", "Controls...", "Full screen",
+                                               "Back to the title"};
+    EXPECT_EQ(labels, expected);
+}
+
+// The rows taken with the action button: play on, full screen on and off, the controls page and
+// back; the pause keys play on from every page. A controller does the same with its d-pad, its
+// confirm button (SDL's B) and Start.
+TEST(PauseMenu, TheRowsDoWhatTheySayWithAKeyboardOrAController) {
+    SettingsFolder folder;
+    Play play(folder.place());
+    Game& game = play.h.game;
+    play.tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(game.paused);
+    play.tap(SDL_SCANCODE_SPACE);
+    EXPECT_FALSE(game.paused) << "Play on";
+
+    play.tap(SDL_SCANCODE_P);
+    play.taps(SDL_SCANCODE_UP, 2);
+    ASSERT_EQ(play.chosen_row().label, "Full screen");
+    EXPECT_EQ(play.chosen_row().value, "off");
+    play.tap(SDL_SCANCODE_SPACE);
+    EXPECT_TRUE(game.graphics->config.fullscreen);
+    EXPECT_EQ(play.chosen_row().value, "on");
+    play.tap(SDL_SCANCODE_RIGHT);
+    EXPECT_FALSE(game.graphics->config.fullscreen);
+    EXPECT_TRUE(game.paused);
+
+    for (Page page : {Page::Main, Page::Controls, Page::Leave}) {
+        for (SDL_Scancode key : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_P, SDL_SCANCODE_RETURN}) {
+            if (!game.paused) {
+                play.tap(SDL_SCANCODE_P);
+            }
+            game.menu.show(page, 0);
+            play.tap(key);
+            EXPECT_FALSE(game.paused) << static_cast<int>(page) << " " << key;
+        }
+    }
+
+    VirtualPad pad;
+    play.frames(1);
+    ASSERT_TRUE(pad.opened());
+    const auto button = [&play, &pad](SDL_GameControllerButton b) {
+        pad.set_button(b, true);
+        play.frames(1);
+        pad.set_button(b, false);
+        play.frames(1);
+    };
+    button(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_TRUE(game.paused);
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    button(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(game.menu.page, Page::Controls);
+    // The controller's buttons are shown beside the keys.
+    const MenuView view = game.menu_view();
+    EXPECT_EQ(view.rows[kWalkUp].extra, "D-pad up");
+    EXPECT_EQ(view.rows[kAct].extra, "Pad B");
+    EXPECT_EQ(view.rows[Input::kActionCount - 3].value, "Escape, P");
+    EXPECT_EQ(view.rows[Input::kActionCount - 3].extra, "Start");
+    game.menu.chosen = Input::kActionCount + PauseMenu::kBackRow;
+    button(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(game.menu.page, Page::Main);
+    EXPECT_EQ(game.menu.chosen, static_cast<int>(Item::Controls));
+    button(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_FALSE(game.paused);
+}
+
+// Left and right set the level of all sound, heard at once (the mixer's master volume), and the
+// settings keep it; M switches it off and back to the same level; 0 is silence. A restart
+// starts at the kept level.
+TEST(PauseMenu, TheSoundLevelIsHeardAtOnceAndKept) {
+    SettingsFolder folder;
+    const std::string place = folder.place();
+    {
+        Play play(place);
+        Game& game = play.h.game;
+        EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+        play.tap(SDL_SCANCODE_ESCAPE);
+        play.tap(SDL_SCANCODE_DOWN);
+        ASSERT_EQ(play.chosen_row().label, "Sound");
+        play.taps(SDL_SCANCODE_LEFT, 3);
+        EXPECT_EQ(game.settings.sound_level, 7);
+        EXPECT_EQ(Mix_MasterVolume(-1), 7 * MIX_MAX_VOLUME / 10);
+        EXPECT_EQ(play.chosen_row().value, "[=======   ] 7");
+        EXPECT_EQ(Settings::load(place).sound_level, 7);
+        play.tap(SDL_SCANCODE_M);
+        EXPECT_EQ(Mix_MasterVolume(-1), 0);
+        EXPECT_TRUE(game.paused);
+        EXPECT_EQ(play.chosen_row().value, "off (M)");
+        play.tap(SDL_SCANCODE_M);
+        EXPECT_EQ(Mix_MasterVolume(-1), 7 * MIX_MAX_VOLUME / 10);
+        // Right past the top stays at 10; left past the bottom at 0.
+        play.taps(SDL_SCANCODE_RIGHT, 5);
+        EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+        play.taps(SDL_SCANCODE_LEFT, 12);
+        EXPECT_EQ(game.settings.sound_level, 0);
+        EXPECT_EQ(Mix_MasterVolume(-1), 0);
+        // Muted, a change of level brings the sound back at the new level.
+        play.tap(SDL_SCANCODE_M);
+        play.taps(SDL_SCANCODE_RIGHT, 4);
+        EXPECT_FALSE(game.settings.muted);
+        EXPECT_EQ(Mix_MasterVolume(-1), 4 * MIX_MAX_VOLUME / 10);
+    }
+    Play again(place);
+    EXPECT_EQ(again.h.game.settings.sound_level, 4);
+    EXPECT_EQ(Mix_MasterVolume(-1), 4 * MIX_MAX_VOLUME / 10);
+}
+
+// A key chosen for an action on the controls page is used in play at once and after a restart;
+// the action's earlier first key stays as its second, any other is let go.
+TEST(PauseMenu, AChosenKeyIsUsedInPlayAndKeptOverARestart) {
+    SettingsFolder folder;
+    const std::string place = folder.place();
+    {
+        Play play(place);
+        play.open_controls();
+        play.rebind(kWalkUp, SDL_SCANCODE_K);
+        EXPECT_FALSE(play.h.game.menu.capturing);
+        EXPECT_EQ(play.h.game.menu_view().rows[kWalkUp].value, "K, Up arrow");
+        EXPECT_EQ(play.h.game.menu_view().note, "K now Walk up");
+        EXPECT_NE(read_text(place).find("keys.walk_up=k,up\n"), std::string::npos)
+            << read_text(place);
+        play.tap(SDL_SCANCODE_ESCAPE);
+        ASSERT_FALSE(play.h.game.paused);
+        play.h.key(SDL_SCANCODE_K, true);
+        play.frames(1);
+        EXPECT_TRUE(play.h.game.input.is_held(Input::Button::Up));
+        play.h.key(SDL_SCANCODE_K, false);
+        play.h.key(SDL_SCANCODE_W, true);
+        play.frames(1);
+        EXPECT_FALSE(play.h.game.input.is_held(Input::Button::Up)) << "W was let go";
+        play.h.key(SDL_SCANCODE_W, false);
+    }
+    Play again(place);
+    const MazeScreen& maze = static_cast<const MazeScreen&>(*again.h.game.screen);
+    const double y = maze.player.y;
+    const double x = maze.player.x;
+    again.h.key(SDL_SCANCODE_K, true);
+    again.frames(20);
+    again.h.key(SDL_SCANCODE_K, false);
+    EXPECT_TRUE(maze.player.y != y || maze.player.x != x || maze.player.facing == Direction::North)
+        << "K did not walk up";
+    EXPECT_EQ(again.h.game.input.keybind(SDL_SCANCODE_K), Input::Button::Up);
+    EXPECT_EQ(again.h.game.input.action_keys[kWalkUp], keys_of({SDL_SCANCODE_K, SDL_SCANCODE_UP}));
+}
+
+// A key that another action had moves to the chosen one, and the menu says which action lost
+// it; the loser keeps its other keys. Taking a command's key (M) neither mutes nor keeps it
+// there. Escape while a key is awaited changes nothing; Escape itself is never bound, and
+// opens and closes the menu whatever the keys. Reset puts every key back.
+TEST(PauseMenu, ConflictsEscapeAndReset) {
+    SettingsFolder folder;
+    const std::string place = folder.place();
+    Play play(place);
+    Game& game = play.h.game;
+    play.open_controls();
+
+    play.rebind(kWalkUp, SDL_SCANCODE_SPACE);
+    EXPECT_EQ(game.menu_view().note, "Space moved here from Action");
+    EXPECT_EQ(game.input.keybind(SDL_SCANCODE_SPACE), Input::Button::Up);
+    EXPECT_EQ(game.input.action_keys[kAct], keys_of({SDL_SCANCODE_Z, SDL_SCANCODE_KP_2}));
+
+    play.rebind(kWalkUp, SDL_SCANCODE_M);
+    EXPECT_FALSE(game.settings.muted) << "the key chosen also muted";
+    EXPECT_EQ(game.menu_view().note, "M moved here from Sound off/on");
+    EXPECT_TRUE(game.input.action_keys[kSound].empty());
+    EXPECT_EQ(game.menu_view().rows[kSound].value, "none");
+
+    const auto before = game.input.action_keys;
+    play.rebind(kAct, SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(game.menu.capturing);
+    EXPECT_TRUE(game.paused) << "Escape while a key is awaited closed the menu";
+    EXPECT_EQ(game.menu.page, Page::Controls);
+    EXPECT_EQ(game.menu_view().note, "Nothing changed");
+    EXPECT_EQ(game.input.action_keys, before);
+    EXPECT_EQ(game.input.bind_action(kWalkUp, SDL_SCANCODE_ESCAPE), Input::kRefused);
+
+    // Walking up, walking down and the action drive the menu: none gives up its last key.
+    play.rebind(kWalkUp, SDL_SCANCODE_KP_2);
+    play.rebind(kWalkUp, SDL_SCANCODE_Z);
+    EXPECT_EQ(game.menu_view().note, "Action needs Z: choose another");
+    EXPECT_EQ(game.input.action_keys[kAct], keys_of({SDL_SCANCODE_Z}));
+
+    // P given to walking down: Escape still closes and opens the menu, P walks.
+    play.rebind(1, SDL_SCANCODE_P);
+    EXPECT_EQ(game.menu_view().note, "P moved here from Pause");
+    play.tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(game.paused);
+    play.tap(SDL_SCANCODE_P);
+    EXPECT_FALSE(game.paused);
+    play.tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(game.paused);
+
+    // Kept as changed, then reset.
+    game.menu.show(Page::Controls, 0);
+    Settings kept = Settings::load(place);
+    EXPECT_EQ(kept.keys["sound"], std::vector<int>{});
+    EXPECT_EQ(kept.keys["pause"], std::vector<int>{});
+    game.menu.show(Page::Controls, kResetRow);
+    play.take();
+    EXPECT_EQ(game.menu_view().note, "Every key as at first");
+    EXPECT_EQ(game.input.key_binds, Input::kDefaultKeyBinds);
+    EXPECT_EQ(game.input.command_keys, Input::kDefaultCommandKeys);
+    EXPECT_EQ(game.input.action_keys, Input::default_action_keys());
+    EXPECT_TRUE(Settings::load(place).keys.empty());
+}
+
+// "Back to the title" asks first; "No" returns to the menu, "Yes" ends the run as a lost
+// negotiation does: the title, unpaused, and the next run starts afresh.
+TEST(PauseMenu, BackToTheTitleAsksThenLandsOnAFreshTitle) {
+    SettingsFolder folder;
+    Play play(folder.place());
+    Game& game = play.h.game;
+    play.tap(SDL_SCANCODE_ESCAPE);
+    play.tap(SDL_SCANCODE_UP);
+    ASSERT_EQ(play.chosen_row().label, "Back to the title");
+    play.tap(SDL_SCANCODE_SPACE);
+    ASSERT_EQ(game.menu.page, Page::Leave);
+    EXPECT_EQ(game.menu_view().title, "Leave this run?");
+    EXPECT_EQ(play.chosen_row().label, "No, play on");
+    play.tap(SDL_SCANCODE_SPACE);
+    EXPECT_EQ(game.menu.page, Page::Main);
+    EXPECT_NE(dynamic_cast<MazeScreen*>(game.screen.get()), nullptr);
+
+    play.tap(SDL_SCANCODE_SPACE);
+    play.tap(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(play.chosen_row().label, "Yes, back to the title");
+    play.tap(SDL_SCANCODE_SPACE);
+    ASSERT_NE(dynamic_cast<TitleScreen*>(game.screen.get()), nullptr);
+    EXPECT_FALSE(game.paused);
+    play.frames(5);
+    play.tap(SDL_SCANCODE_RETURN);
+    const auto* maze = dynamic_cast<MazeScreen*>(game.screen.get());
+    ASSERT_NE(maze, nullptr) << "no new run";
+    EXPECT_EQ(maze->state.workers, 1);
+    EXPECT_LE(maze->state.clock, kClockStart + 32);
+    EXPECT_NE(maze->state.seed, 4321u);
+}
+
+// Broken key lines in the settings are ignored with one message, and their actions keep their
+// defaults; the good lines are used.
+TEST(PauseMenu, BrokenKeyLinesKeepTheDefaults) {
+    struct Case {
+        const char* line;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"keys.walk_up=nosuchkey", "keys.walk_up is up to two key names, not Escape"},
+        {"keys.walk_up=escape", "keys.walk_up is up to two key names, not Escape"},
+        {"keys.walk_up=a,b,c", "keys.walk_up is up to two key names, not Escape"},
+        {"keys.walk_up=k,k", "keys.walk_up is up to two key names, not Escape"},
+        {"keys.walk_up=Up", "keys.walk_up is up to two key names, not Escape"},
+        {"keys.jump=space", "no action jump"},
+        {"sound_level=11", "sound_level is a whole number from 0 to 10"},
+        {"sound_level=-1", "sound_level is a whole number from 0 to 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        SettingsFolder folder;
+        const std::string place = folder.place();
+        write_bytes(place, std::string("keys.walk_down=j\n") + c.line + "\nkeys.action=x\n");
+        CaptureStderr err;
+        Play play(place);
+        EXPECT_EQ(err.text(), "Settings " + place + ": ignored line 2, " + c.fault + "\n");
+        const Input& input = play.h.game.input;
+        EXPECT_EQ(input.action_keys[kWalkUp], Input::default_action_keys()[kWalkUp]);
+        EXPECT_EQ(input.keybind(SDL_SCANCODE_W), Input::Button::Up);
+        EXPECT_EQ(input.keybind(SDL_SCANCODE_J), Input::Button::Down);
+        EXPECT_EQ(input.keybind(SDL_SCANCODE_X), Input::Button::A);
+        EXPECT_EQ(input.keybind(SDL_SCANCODE_SPACE), Input::Button::None);
+        EXPECT_EQ(play.h.game.settings.sound_level, 10);
+    }
+}
+
+// Every key with a kept name reads back as itself, and no two keys share a name; the names are
+// the program's own.
+TEST(PauseMenu, KeptKeyNamesAreStableAndUnique) {
+    int named = 0;
+    for (int key = SDL_SCANCODE_UNKNOWN + 1; key < SDL_NUM_SCANCODES; ++key) {
+        const std::string id = key_names::id(key);
+        if (!id.empty()) {
+            ++named;
+            EXPECT_EQ(key_names::from_id(id), key) << id;
+        }
+    }
+    EXPECT_GT(named, 90);
+    EXPECT_EQ(key_names::id(SDL_SCANCODE_KP_2), "keypad_2");
+    EXPECT_EQ(key_names::id(SDL_SCANCODE_LSHIFT), "left_shift");
+    EXPECT_EQ(key_names::label(SDL_SCANCODE_KP_2), "Keypad 2");
+    EXPECT_EQ(key_names::from_id("Space"), -1);
+    // Every default key of an action has a kept name.
+    for (const std::vector<int>& keys : Input::default_action_keys()) {
+        for (int key : keys) {
+            EXPECT_FALSE(key_names::id(key).empty()) << key;
+        }
+    }
+}
+
+// The text of the settings reads back as the same level and keys, an action left without keys
+// included; the keys are written by their kept names.
+TEST(PauseMenu, TheLevelAndKeysReadBackFromTheirText) {
+    Settings settings;
+    settings.sound_level = 3;
+    settings.keys["walk_up"] = keys_of({SDL_SCANCODE_K, SDL_SCANCODE_UP});
+    settings.keys["action"] = keys_of({SDL_SCANCODE_KP_ENTER});
+    settings.keys["sound"] = {};
+    const std::string text = settings.text();
+    EXPECT_NE(text.find("\nkeys.walk_up=k,up\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nkeys.action=keypad_enter\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nkeys.sound=\n"), std::string::npos) << text;
+    std::string problem = "unset";
+    const Settings back = Settings::parse(text, &problem);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(back.sound_level, 3);
+    EXPECT_EQ(back.keys, settings.keys);
+}
