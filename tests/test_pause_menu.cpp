@@ -43,7 +43,7 @@ constexpr int kResetRow = Input::kActionCount + PauseMenu::kResetRow;
 // test's own; the content is the build's.
 struct Play {
     explicit Play(const std::string& place) {
-        h.game.keep_settings(place);
+        h.game.keep_settings(place, "header");
         GameState state{4321, 5, kClockStart + 7 * kClockMinute};
         auto* maze = new MazeScreen(state, 99);
         maze->intro_index = MazeScreen::kIntroText.size();
@@ -465,7 +465,7 @@ TEST(PauseMenu, TheLevelAndKeysReadBackFromTheirText) {
     settings.keys["walk_up"] = keys_of({SDL_SCANCODE_K, SDL_SCANCODE_UP});
     settings.keys["action"] = keys_of({SDL_SCANCODE_KP_ENTER});
     settings.keys["sound"] = {};
-    const std::string text = settings.text();
+    const std::string text = settings.text("header");
     EXPECT_NE(text.find("\nkeys.walk_up=k,up\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nkeys.action=keypad_enter\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nkeys.sound=\n"), std::string::npos) << text;

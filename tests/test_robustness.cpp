@@ -386,7 +386,7 @@ TEST(Monkey, RandomInputOnEveryScreen) {
     char folder[] = "/tmp/tarvick-monkey-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string place = std::string(folder) + "/settings.txt";
-    player.game.keep_settings(place);
+    player.game.keep_settings(place, "header");
     player.start();
     GameState state;
     state.seed = 4321;
