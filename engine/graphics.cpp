@@ -341,7 +341,11 @@ void Graphics::blit_layer(const Layer& layer, Rect source, Rect dest, bool blend
 
 void Graphics::lose_layers(bool device) {
     if (device) {
+        // Every texture is dead, the images' too: each is loaded again on its next use.
         layers.clear();
+        textures.clear();
+        last_file.clear();
+        last_texture = nullptr;
         return;
     }
     for (auto& entry : layers) {
