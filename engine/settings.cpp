@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #elif defined(_WIN32)
 #include <windows.h>
+
+#include "engine/util.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -99,8 +102,41 @@ bool write_place(const std::string& place, const std::string& text, std::string*
 
 #else
 
+#ifdef _WIN32
+
+// SDL's paths are UTF-8: Windows' narrow file functions would read them in the local code
+// page, so a folder name outside it (a user name, say) is reached through the wide ones.
+std::FILE* open_file(const std::string& path, const char* mode) {
+    const std::wstring name = Util::wide_path(path);
+    const std::wstring wide_mode(mode, mode + std::strlen(mode));
+    return name.empty() ? nullptr : _wfopen(name.c_str(), wide_mode.c_str());
+}
+
+bool replace_file(const std::string& from, const std::string& to) {
+    const std::wstring source = Util::wide_path(from);
+    const std::wstring target = Util::wide_path(to);
+    return !source.empty() && !target.empty() &&
+           MoveFileExW(source.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+void remove_file(const std::string& path) {
+    const std::wstring name = Util::wide_path(path);
+    if (!name.empty()) {
+        _wremove(name.c_str());
+    }
+}
+
+#else
+
+std::FILE* open_file(const std::string& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
+#endif
+
 bool read_place(const std::string& place, std::string* text) {
-    std::FILE* file = std::fopen(place.c_str(), "rb");
+    std::FILE* file = open_file(place, "rb");
     if (!file) {
         return false;
     }
@@ -119,17 +155,15 @@ bool read_place(const std::string& place, std::string* text) {
 
 bool write_place(const std::string& place, const std::string& text, std::string* reason) {
     const std::string temporary = place + ".new";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    std::FILE* file = open_file(temporary, "wb");
     if (!file) {
         *reason = std::strerror(errno);
         return false;
     }
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0 || !written ||
-        !MoveFileExA(temporary.c_str(), place.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (std::fclose(file) != 0 || !written || !replace_file(temporary, place)) {
         *reason = "cannot write or replace the file";
-        std::remove(temporary.c_str());
+        remove_file(temporary);
         return false;
     }
     return true;

@@ -4,8 +4,14 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#else
+// What std::system returns on Windows is the command's exit status itself.
+#define WIFEXITED(status) true
+#define WEXITSTATUS(status) (status)
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -596,6 +602,10 @@ TEST(Content, TheWindowIconIsTheSmallIconUncompressed) {
 }
 
 TEST(Content, ToolsPrintTheirUsageOnHelpAndRefuseUnknownOptions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the content generator and the tools run on the build machine; a Windows "
+                    "build takes its content from there";
+#endif
     struct Case {
         const char* tool;
         const char* argument;
@@ -635,6 +645,10 @@ TEST(Content, ToolsPrintTheirUsageOnHelpAndRefuseUnknownOptions) {
 }
 
 TEST(Content, GeneratingTwiceGivesTheSameBytesAsTheBuild) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the content generator and the tools run on the build machine; a Windows "
+                    "build takes its content from there";
+#endif
     const fs::path tool = fs::path(binary_dir()) / "tools" / "content_gen";
     ASSERT_TRUE(fs::exists(tool)) << tool;
     const fs::path base =

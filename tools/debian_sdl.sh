@@ -122,7 +122,7 @@ debian_sdl_versions() {
 # and unpacked with dpkg-source, which applies Debian's patches (fixes, security fixes among
 # them), into WORK/libsdl2, WORK/libsdl2-image and WORK/libsdl2-mixer. Then `FUNCTION WORK
 # STAGE` builds and installs them into STAGE. Each library's list of patches is kept beside
-# it (STAGE/PACKAGE.patches).
+# it (STAGE/PACKAGE.patches), and its Debian copyright file (STAGE/PACKAGE.copyright).
 #
 # Runs at once are safe: one run builds a key at a time, under a lock beside it; the others
 # wait and then find it. A build happens in a folder of its own and its prefix is renamed into
@@ -183,6 +183,8 @@ debian_sdl_build() {
       else
         : >"$stage/$package.patches"
       fi
+      # Whose work it is and under which terms, for whatever ships the libraries.
+      cp "$work/$package/debian/copyright" "$stage/$package.copyright"
     done
     "$build" "$work" "$stage"
     touch "$stage/done"
