@@ -3,7 +3,8 @@
 ; from the folder windows/stage.cmake staged, listed in STAGE.files.nsh; the uninstaller removes
 ; exactly those (STAGE.uninstall.nsh), the folders they made when empty, the entry and itself.
 ;   makensis -DVERSION=X.Y.Z -DSTAGE=folder -DOUTFILE=setup.exe windows/installer.nsi
-Unicode true
+; A 64-bit installer for the 64-bit program (it needs no 32-bit Windows layer).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true

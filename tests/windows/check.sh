@@ -87,7 +87,8 @@ if [ -f "$log" ]; then
 fi
 
 step "the installer, silently, into a folder whose name is outside ASCII"
-target="$work/Spiele für Jörg"
+# No space in it: wine would quote the argument, and NSIS takes /D= only unquoted.
+target="$work/Spiele-für-Jörg"
 target_windows=$(winepath -w "$target")
 wine "$out/$name-setup.exe" /S "/D=$target_windows" || fail "the installer failed"
 installed=$(cd "$portable" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
@@ -107,8 +108,11 @@ step "the installed program's window"
 # The title as the Linux build draws it with the same renderer.
 export SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
+# The window that stays: under wine the first one seen may be made again as the program starts.
 find_window() {
-  timeout 60 xdotool search --sync --onlyvisible --name '^Tarvick$' | head -1
+  timeout 60 xdotool search --sync --onlyvisible --name '^Tarvick$' >/dev/null || return 1
+  sleep 5
+  xdotool search --onlyvisible --name '^Tarvick$' | head -1
 }
 picture() { sleep "$2"; import -window "$1" -depth 8 "$3"; }
 XDG_DATA_HOME=$work/linux-data "$out/desktop/tarvick" >"$work/linux.txt" 2>&1 &
@@ -117,7 +121,7 @@ wid=$(find_window) || true
 if [ -z "$wid" ]; then
   fail "the Linux build opened no window"
 else
-  picture "$wid" 2 "$work/linux.png"
+  picture "$wid" 0 "$work/linux.png"
   xdotool key --window "$wid" alt+F4
   wait "$linux" || true
 fi
@@ -131,7 +135,7 @@ if [ -z "$wid" ]; then
 else
   geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
   [ "$geometry" = 512x480 ] || fail "the client area is $geometry, not 512x480"
-  picture "$wid" 3 "$work/windows.png"
+  picture "$wid" 0 "$work/windows.png"
   differ=$(compare -metric AE "$work/linux.png" "$work/windows.png" null: 2>&1 || true)
   [ "$differ" = 0 ] || fail "the title differs from the Linux build's in $differ pixels"
   echo "  title: $differ of 512 x 480 pixels differ from the Linux build's"
