@@ -67,7 +67,10 @@ struct Picture {
 
 Picture load(const std::string& file) {
     Picture p;
-    SDL_Surface* raw = IMG_Load(content_path(file).c_str());
+    // BMP through SDL's own reader, as the game loads its window icon.
+    const bool bmp = file.size() > 4 && file.compare(file.size() - 4, 4, ".bmp") == 0;
+    SDL_Surface* raw =
+        bmp ? SDL_LoadBMP(content_path(file).c_str()) : IMG_Load(content_path(file).c_str());
     if (raw == nullptr) {
         ADD_FAILURE() << "cannot load " << file << ": " << IMG_GetError();
         return p;
