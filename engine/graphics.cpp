@@ -154,7 +154,11 @@ void Graphics::set_window_size() {
 
 bool Graphics::set_icon(const std::string& file) {
     const std::string error = SDL_GetError();
-    const SdlPtr<SDL_Surface> icon(IMG_Load(("content/" + file).c_str()));
+    // A BMP through SDL's own reader (which SDL_image uses for BMP too), so that no build of
+    // SDL_image needs its BMP loader for it.
+    const std::string path = "content/" + file;
+    const bool bmp = file.size() > 4 && file.compare(file.size() - 4, 4, ".bmp") == 0;
+    const SdlPtr<SDL_Surface> icon(bmp ? SDL_LoadBMP(path.c_str()) : IMG_Load(path.c_str()));
     if (!icon || !window) {
         if (error.empty()) {
             SDL_ClearError();
@@ -368,7 +372,11 @@ void Graphics::blit_layer(const Layer& layer, Rect source, Rect dest, bool blend
 
 void Graphics::lose_layers(bool device) {
     if (device) {
+        // Every texture is dead, the images' too: each is loaded again on its next use.
         layers.clear();
+        textures.clear();
+        last_file.clear();
+        last_texture = nullptr;
         return;
     }
     for (auto& entry : layers) {

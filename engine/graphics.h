@@ -92,7 +92,8 @@ public:
     // Copies part of a layer into the frame: as it is, or blended by its alpha.
     void blit_layer(const Layer& layer, Rect source, Rect dest, bool blend = false);
     // The renderer lost what its target textures held, or with `device` every texture: every
-    // layer counts as empty, and after a device reset its texture is made anew.
+    // layer counts as empty, and after a device reset its texture is made anew and every image
+    // is loaded again on its next use.
     void lose_layers(bool device);
     // A generation number for one who draws into layers: never 0, never given twice in a run.
     static std::uint64_t new_generation();

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/input.h"
@@ -17,6 +18,8 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+
+#include "engine/util.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -177,8 +180,15 @@ bool write_place(const std::string& place, const std::string& text, std::string*
 
 #ifdef _WIN32
 
+// SDL's paths are UTF-8: Windows' narrow file functions would read them in the local code
+// page, so a folder name outside it (a user name, say) is reached through the wide ones.
+std::FILE* open_file(const std::string& path, const wchar_t* mode) {
+    const std::wstring name = Util::wide_path(path);
+    return name.empty() ? nullptr : _wfopen(name.c_str(), mode);
+}
+
 std::FILE* open_for_reading(const std::string& place) {
-    return std::fopen(place.c_str(), "rb");
+    return open_file(place, L"rb");
 }
 
 bool is_plain_file(std::FILE* file) {
@@ -192,7 +202,8 @@ bool follow_links(std::string*, std::string*) {
 }
 
 bool plain_or_missing(const std::string& path, std::string* reason) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring name = Util::wide_path(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         *reason = "not a plain file";
         return false;
@@ -202,7 +213,7 @@ bool plain_or_missing(const std::string& path, std::string* reason) {
 
 std::FILE* create_beside(const std::string& path, std::string* name, std::string* reason) {
     *name = path + ".new";
-    std::FILE* file = std::fopen(name->c_str(), "wb");
+    std::FILE* file = open_file(*name, L"wb");
     if (!file) {
         *reason = std::strerror(errno);
     }
@@ -213,8 +224,18 @@ bool flush_to_disk(std::FILE* file) {
     return std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
 }
 
+void remove_file(const std::string& path) {
+    const std::wstring name = Util::wide_path(path);
+    if (!name.empty()) {
+        _wremove(name.c_str());
+    }
+}
+
 bool replace_file(const std::string& from, const std::string& to, std::string* reason) {
-    if (!MoveFileExA(from.c_str(), to.c_str(),
+    const std::wstring source = Util::wide_path(from);
+    const std::wstring target = Util::wide_path(to);
+    if (source.empty() || target.empty() ||
+        !MoveFileExW(source.c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         *reason = "cannot replace the file";
         return false;
@@ -302,6 +323,10 @@ bool flush_to_disk(std::FILE* file) {
     return std::fflush(file) == 0 && fsync(fileno(file)) == 0;
 }
 
+void remove_file(const std::string& path) {
+    std::remove(path.c_str());
+}
+
 bool replace_file(const std::string& from, const std::string& to, std::string* reason) {
     if (std::rename(from.c_str(), to.c_str()) != 0) {
         *reason = std::strerror(errno);
@@ -358,7 +383,7 @@ bool write_place(const std::string& place, const std::string& text, std::string*
         *reason = std::strerror(error);
     }
     if (!ok || !replace_file(name, target, reason)) {
-        std::remove(name.c_str());
+        remove_file(name);
         return false;
     }
     return true;

@@ -10,8 +10,9 @@
 #include <limits>
 
 #ifdef _WIN32
-#include <wincrypt.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <wincrypt.h>
 #elif defined(__EMSCRIPTEN__)
 #include <unistd.h>
 #else
@@ -140,6 +141,18 @@ bool read_source(void* buffer, std::size_t length, bool* filled) {
 }  // namespace
 
 #ifdef _WIN32
+std::wstring wide_path(const std::string& path) {
+    const int length =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.c_str(), -1, nullptr, 0);
+    if (length <= 0) {
+        return std::wstring();
+    }
+    std::wstring result(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.c_str(), -1, &result[0], length);
+    result.resize(static_cast<std::size_t>(length) - 1);
+    return result;
+}
+
 bool acquire_context(unsigned long long* handle) {
     HCRYPTPROV provider = 0;
     if (!CryptAcquireContextA(&provider, nullptr, nullptr, PROV_RSA_FULL, 0) &&

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -42,6 +43,9 @@ std::size_t sysrandom(void* buffer, std::size_t length);
 
 #ifdef _WIN32
 bool acquire_context(unsigned long long* handle);
+// A UTF-8 path (as SDL gives them) for Windows' wide file functions: the narrow ones read a
+// path in the local code page, which may lack its letters. Empty for text that is not UTF-8.
+std::wstring wide_path(const std::string& path);
 #endif
 
 // The three steps of the operating system's random source. Tests replace the source to make

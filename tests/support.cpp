@@ -1,21 +1,48 @@
 #include "tests/support.h"
 
 #include <SDL_image.h>
-#include <dlfcn.h>
-#include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <dlfcn.h>
+#include <glob.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+
+#ifdef _WIN32
+char* mkdtemp(char* name) {
+    std::random_device random;
+    char* const x = name + std::strlen(name) - 6;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (int i = 0; i < 6; ++i) {
+            x[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
+        }
+        if (_mkdir(name) == 0) {
+            return name;
+        }
+    }
+    return nullptr;
+}
+#endif
 
 namespace testing_support {
 
 namespace {
 
+// A name in the system's folder for temporary files: XXXXXX is to be replaced.
+std::string temporary_name(const char* stem) {
+    return (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+}
+
+#ifndef _WIN32
 // Mesa's EGL and its software driver keep a few allocations for the life of the process; when
 // SDL unloads them after each window, the leak checker finds them orphaned. Keeping the
 // libraries loaded keeps those allocations reachable, so the checker reports only our own.
@@ -30,6 +57,7 @@ const bool kGraphicsDriverPinned = [] {
     }
     return pinned;
 }();
+#endif
 
 }  // namespace
 
@@ -80,8 +108,8 @@ std::uint32_t pixel(const std::vector<std::uint32_t>& pixels, int width, int x, 
 }
 
 TempContent::TempContent() {
-    char tmpl[] = "/tmp/tarvick-test-XXXXXX";
-    if (!mkdtemp(tmpl)) {
+    std::string tmpl = temporary_name("tarvick-test");
+    if (!mkdtemp(&tmpl[0])) {
         throw std::runtime_error("mkdtemp failed");
     }
     dir = tmpl;
@@ -102,9 +130,10 @@ TempContent::~TempContent() {
     if (!previous.empty() && chdir(previous.c_str()) != 0) {
         std::perror("chdir");
     }
-    std::string command = "rm -rf '" + dir + "'";
-    if (std::system(command.c_str()) != 0) {
-        std::perror("rm");
+    std::error_code error;
+    std::filesystem::remove_all(dir, error);
+    if (error) {
+        std::fprintf(stderr, "cannot remove %s: %s\n", dir.c_str(), error.message().c_str());
     }
 }
 
@@ -168,8 +197,8 @@ void write_bytes(const std::string& path, const std::string& bytes) {
 
 CaptureStderr::CaptureStderr() {
     std::fflush(stderr);
-    char tmpl[] = "/tmp/tarvick-stderr-XXXXXX";
-    const int fd = mkstemp(tmpl);
+    std::string tmpl = temporary_name("tarvick-stderr");
+    const int fd = mkstemp(&tmpl[0]);
     if (fd < 0) {
         throw std::runtime_error("mkstemp failed");
     }

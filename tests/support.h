@@ -12,6 +12,24 @@
 #include "engine/game.h"
 #include "engine/graphics.h"
 
+#ifdef _WIN32
+#include <direct.h>
+
+#include <cstdlib>
+
+// The POSIX functions the tests use that Windows' C library lacks or names otherwise.
+inline int setenv(const char* name, const char* value, int) {
+    return _putenv_s(name, value);
+}
+inline int unsetenv(const char* name) {
+    return _putenv_s(name, "");
+}
+inline int mkdir(const char* path, int) {
+    return _mkdir(path);
+}
+char* mkdtemp(char* name);
+#endif
+
 namespace testing_support {
 
 // Initialises SDL's video, audio, events and controllers for one test, and quits it after.

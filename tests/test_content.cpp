@@ -4,8 +4,14 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#else
+// What std::system returns on Windows is the command's exit status itself.
+#define WIFEXITED(status) true
+#define WEXITSTATUS(status) (status)
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +67,10 @@ struct Picture {
 
 Picture load(const std::string& file) {
     Picture p;
-    SDL_Surface* raw = IMG_Load(content_path(file).c_str());
+    // BMP through SDL's own reader, as the game loads its window icon.
+    const bool bmp = file.size() > 4 && file.compare(file.size() - 4, 4, ".bmp") == 0;
+    SDL_Surface* raw =
+        bmp ? SDL_LoadBMP(content_path(file).c_str()) : IMG_Load(content_path(file).c_str());
     if (raw == nullptr) {
         ADD_FAILURE() << "cannot load " << file << ": " << IMG_GetError();
         return p;
@@ -599,6 +608,10 @@ TEST(Content, TheWindowIconIsTheSmallIconUncompressed) {
 }
 
 TEST(Content, ToolsPrintTheirUsageOnHelpAndRefuseUnknownOptions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the content generator and the tools run on the build machine; a Windows "
+                    "build takes its content from there";
+#endif
     struct Case {
         const char* tool;
         const char* argument;
@@ -638,6 +651,10 @@ TEST(Content, ToolsPrintTheirUsageOnHelpAndRefuseUnknownOptions) {
 }
 
 TEST(Content, GeneratingTwiceGivesTheSameBytesAsTheBuild) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the content generator and the tools run on the build machine; a Windows "
+                    "build takes its content from there";
+#endif
     const fs::path tool = fs::path(binary_dir()) / "tools" / "content_gen";
     ASSERT_TRUE(fs::exists(tool)) << tool;
     const fs::path base =

@@ -433,11 +433,15 @@ TEST(Monkey, RandomInputOnEveryScreen) {
 namespace {
 
 long long resident_bytes() {
+#ifdef _WIN32
+    return 0;
+#else
     std::ifstream statm("/proc/self/statm");
     long long size = 0;
     long long resident = 0;
     statm >> size >> resident;
     return resident * sysconf(_SC_PAGESIZE);
+#endif
 }
 
 // Plays the screen for an hour of 16 ms frames and returns the resident memory after the first
@@ -466,6 +470,8 @@ std::pair<long long, long long> resident_over_an_hour(Autoplayer& player) {
 TEST(Memory, ResidentMemoryStaysFlatOverAnHourOfPlay) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "resident memory is not meaningful under AddressSanitizer";
+#elif defined(_WIN32)
+    GTEST_SKIP() << "resident memory is read from Linux's /proc/self/statm";
 #endif
     constexpr long long kMegabyte = 1 << 20;
     Options options;

@@ -182,3 +182,49 @@ TEST(WarehousePicture, ALostLayerIsDrawnAgain) {
         EXPECT_EQ(difference(drawn(g, *screen), drawn_tile_by_tile(g, *screen)), "");
     }
 }
+
+// Direct3D loses every texture on a device reset, the images' as well as the layers': after the
+// event every picture is loaded again, so nothing of what the lost textures hold is shown.
+TEST(WarehousePicture, ADeviceResetLoadsEveryImageAgain) {
+    if (!have_content()) {
+        GTEST_FAIL() << "content/ not found beside the tests";
+    }
+    Game::Config config = kConfig;
+    config.vsync = false;
+    config.fullscreen = false;
+    Game game(config);
+    auto* screen = new MazeScreen(GameState{}, kLevelSeed);
+    std::uint32_t now = 0;
+    game.start(screen, now);
+    Graphics& g = *game.graphics;
+    game.advance(now += 16);
+    const Pixels before = drawn(g, *screen);
+
+    // What a lost texture might hold: anything at all.
+    ASSERT_FALSE(g.textures.empty());
+    for (auto& entry : g.textures) {
+        int width = 0;
+        int height = 0;
+        if (!entry.second ||
+            SDL_QueryTexture(entry.second.get(), nullptr, nullptr, &width, &height) != 0) {
+            continue;
+        }
+        const std::vector<std::uint32_t> junk(static_cast<std::size_t>(width) * height,
+                                              0x5A17C3E4u);
+        ASSERT_EQ(SDL_UpdateTexture(entry.second.get(), nullptr, junk.data(), width * 4), 0);
+    }
+    for (auto& entry : g.layers) {
+        g.begin_layer(entry.second);
+        g.clear(0xFF00FFFF);
+        g.end_layer();
+    }
+    ASSERT_NE(difference(drawn(g, *screen), before), "")
+        << "the images were not drawn from the textures changed here: nothing is tested";
+
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&event);
+    game.advance(now += 16);
+    EXPECT_EQ(difference(drawn(g, *screen), before), "");
+}

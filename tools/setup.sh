@@ -8,22 +8,28 @@
 #   tools/setup.sh web [serve|build|test]
 #                         build the game for the browser, then serve it, only build, or run the
 #                         browser tests (see tools/web.sh)
+#   tools/setup.sh windows [build|test]
+#                         build the Windows program, its zip and its installer with MinGW-w64,
+#                         or build and test them under wine (see tools/windows.sh)
 #   tools/setup.sh release
 #                         build every artefact of a release from HEAD into dist-out/ (see
 #                         tools/ci/release.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The browser build and the release have their own scripts, which check their words before
-# installing anything.
+# The browser build, the Windows build and the release have their own scripts, which check
+# their words before installing anything.
 if [ "${1:-}" = web ]; then
   exec bash tools/web.sh "${@:2}"
+fi
+if [ "${1:-}" = windows ]; then
+  exec bash tools/windows.sh "${@:2}"
 fi
 if [ "${1:-}" = release ]; then
   exec bash tools/ci/release.sh "${@:2}"
 fi
 
 usage() {
-  echo "usage: $0 run|test|asan|web [serve|build|test]|release" >&2
+  echo "usage: $0 run|test|asan|web [serve|build|test]|windows [build|test]|release" >&2
   exit 2
 }
 [ $# -le 1 ] || usage

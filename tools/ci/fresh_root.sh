@@ -30,106 +30,20 @@ fail() {
   exit 2
 }
 
+# The reading of apt's sources, shared with the SDL builds for other platforms.
+# shellcheck source=../debian_sdl.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../debian_sdl.sh"
+
 # The host's apt source for one Debian release, as "URI<tab>KEYRING": the first enabled entry
-# of type deb for exactly that suite, in the order apt reads its sources (sources.list, then
-# sources.list.d/ by name, one-line .list and deb822 .sources files alike). KEYRING is the key
-# file the entry names, or empty (no Signed-By, or a key written inline). Fails when no entry
-# fits.
+# of type deb for exactly that suite, in the order apt reads its sources (apt_deb_entries).
+# KEYRING is the key file the entry names, or empty (no Signed-By, or a key written inline).
+# Fails when no entry fits.
 #   apt_source APT_DIR SUITE
 apt_source() {
-  local apt=$1 suite=$2 file found
-  local files=()
-  [ -f "$apt/sources.list" ] && files+=("$apt/sources.list")
-  if [ -d "$apt/sources.list.d" ]; then
-    mapfile -t -O "${#files[@]}" files < <(find "$apt/sources.list.d" -maxdepth 1 -type f \
-      \( -name '*.list' -o -name '*.sources' \) | LC_ALL=C sort)
-  fi
-  for file in "${files[@]}"; do
-    case "$file" in
-      *.sources) found=$(SUITE=$suite awk "$deb822_source" "$file") ;;
-      *) found=$(SUITE=$suite awk "$one_line_source" "$file") ;;
-    esac
-    if [ -n "$found" ]; then
-      printf '%s\n' "$found"
-      return 0
-    fi
-  done
-  return 1
+  apt_deb_entries "$1" | SUITE=$2 awk -F '\t' '
+    !found && $2 == ENVIRON["SUITE"] { printf "%s\t%s\n", $1, $4; found = 1 }
+    END { exit found ? 0 : 1 }'
 }
-
-# deb [ option=value ... ] URI SUITE [COMPONENT ...]
-one_line_source='
-  found { next }
-  {
-    sub(/#.*/, "")
-    options = ""
-    if (match($0, /\[[^]]*\]/)) {
-      options = substr($0, RSTART + 1, RLENGTH - 2)
-      $0 = substr($0, 1, RSTART - 1) " " substr($0, RSTART + RLENGTH)
-    }
-  }
-  $1 == "deb" && $3 == ENVIRON["SUITE"] {
-    keyring = ""
-    n = split(options, option, /[ \t]+/)
-    for (i = 1; i <= n; i++) {
-      if (tolower(option[i]) ~ /^signed-by=\//) {
-        keyring = substr(option[i], 11)
-      }
-    }
-    printf "%s\t%s\n", $2, keyring
-    found = 1
-  }'
-
-# Stanzas of "Field: value" lines separated by blank lines; continuation lines start with a
-# space (an inline key's lines), comments with "#".
-deb822_source='
-  BEGIN { RS = "" }
-  found { next }
-  {
-    delete field
-    n = split($0, line, "\n")
-    name = ""
-    for (i = 1; i <= n; i++) {
-      if (line[i] ~ /^#/) {
-        continue
-      }
-      if (line[i] ~ /^[ \t]/) {
-        field[name] = field[name] "\n" line[i]
-        continue
-      }
-      colon = index(line[i], ":")
-      if (colon == 0) {
-        continue
-      }
-      name = tolower(substr(line[i], 1, colon - 1))
-      value = substr(line[i], colon + 1)
-      sub(/^[ \t]+/, "", value)
-      sub(/[ \t]+$/, "", value)
-      field[name] = value
-    }
-    if (tolower(field["enabled"]) == "no") {
-      next
-    }
-    if (!has_word(field["types"], "deb") || !has_word(field["suites"], ENVIRON["SUITE"])) {
-      next
-    }
-    split(field["uris"], uri, /[ \t\n]+/)
-    if (uri[1] == "") {
-      next
-    }
-    keyring = field["signed-by"] ~ /^\/[^ \t\n]*$/ ? field["signed-by"] : ""
-    printf "%s\t%s\n", uri[1], keyring
-    found = 1
-  }
-  function has_word(list, word,    n, w, i) {
-    n = split(list, w, /[ \t\n]+/)
-    for (i = 1; i <= n; i++) {
-      if (w[i] == word) {
-        return 1
-      }
-    }
-    return 0
-  }'
 
 # The mount points at DIR or below it (DIR absolute and resolved, as the kernel shows paths),
 # one a line, from a mount table in the form of /proc/PID/mountinfo (default this process's).

@@ -7,6 +7,9 @@
 #   tarvick_X.Y.Z_ARCH.deb     Release build, stripped; lintian, desktop-file-validate and
 #                              appstreamcli find nothing (tools/ci/check_deb.sh)
 #   tarvick-X.Y.Z-web.zip      the browser build for a game host (tests/web/zip_check.mjs)
+#   tarvick-X.Y.Z-windows-x64.zip, tarvick-X.Y.Z-windows-x64-setup.exe
+#                              the Windows program, portable and as a per-user installer
+#                              (tools/windows.sh; tested by `tools/setup.sh windows test`)
 #   SHA256SUMS                 for `sha256sum -c SHA256SUMS`
 # Refuses a work tree with changes that are not committed (files changed, new files not ignored).
 set -euo pipefail
@@ -68,12 +71,20 @@ bash "$src/tools/web.sh" build
 cp "$src/build-web/$name-web.zip" "$out/"
 node "$src/tests/web/zip_check.mjs" "$out/$name-web.zip"
 
+stage "the Windows zip and installer from the unpacked archive"
+bash "$src/tools/windows.sh" build
+windows=$name-windows-x64
+cp "$src/build-windows/$windows.zip" "$src/build-windows/$windows-setup.exe" "$out/"
+unzip -tq "$out/$windows.zip"
+
 stage "SHA256SUMS"
-(cd "$out" && sha256sum "$name.tar.gz" "$deb" "$name-web.zip" >SHA256SUMS && sha256sum -c SHA256SUMS)
+(cd "$out" && sha256sum "$name.tar.gz" "$deb" "$name-web.zip" "$windows.zip" "$windows-setup.exe" \
+  >SHA256SUMS && sha256sum -c SHA256SUMS)
 
 rm -rf dist-out
 mkdir dist-out
 cp "$out"/* dist-out/
 stage "done"
 echo "dist-out/ holds Tarvick $version:"
-(cd dist-out && ls -l --time-style=+ "$name.tar.gz" "$deb" "$name-web.zip" SHA256SUMS)
+(cd dist-out && ls -l --time-style=+ "$name.tar.gz" "$deb" "$name-web.zip" "$windows.zip" \
+  "$windows-setup.exe" SHA256SUMS)
