@@ -1,6 +1,6 @@
 # Sourced, not run. What the builds of the SDL family for other platforms share
 # (web/build_sdl.sh for the browser, windows/build_sdl.sh for Windows), and the reading of the
-# machine's apt sources that tools/ci/fresh_root.sh uses too:
+# machine's apt sources that tools/fresh_root.sh uses too:
 #   apt_deb_entries APT_DIR       the enabled package sources of a machine
 #   debian_sdl_versions           the versions of the desktop SDL development packages
 #   debian_sdl_build CACHE KEY FUNCTION
