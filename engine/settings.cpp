@@ -447,9 +447,8 @@ Settings Settings::parse(const std::string& text, std::string* problem) {
 std::string Settings::text(const std::string& header) const {
     std::string comment = header;
     std::replace(comment.begin(), comment.end(), '\n', ' ');
-    std::string text = "# " + comment + "\nmuted=" +
-                       (muted ? "true" : "false") + "\nsound_level=" + std::to_string(sound_level) +
-                       "\n";
+    std::string text = "# " + comment + "\nmuted=" + (muted ? "true" : "false") +
+                       "\nsound_level=" + std::to_string(sound_level) + "\n";
     for (const auto& binding : keys) {
         text += kKeysPrefix + binding.first + "=";
         std::string names;

@@ -45,6 +45,7 @@ std::vector<std::string> folder_entries(const std::string& folder) {
     return names;
 }
 
+#ifndef _WIN32
 bool is_link(const std::string& path) {
     struct stat info;
     return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
@@ -66,6 +67,7 @@ Settings load_without_waiting(const std::string& place, const std::string& pipe 
     loader.join();
     return result.get();
 }
+#endif
 
 }  // namespace
 
@@ -182,6 +184,9 @@ TEST(Settings, SaveReplacesTheFileAsAWholeAndLeavesNothingElse) {
 // A symbolic link in the file's place stays a link: the file it leads to, through a chain of
 // links too, and even when that file does not exist yet, is what is replaced.
 TEST(Settings, SaveWritesThroughASymbolicLink) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a symbolic link in the place is a POSIX case: Windows replaces what is there";
+#else
     TempContent folder;
     const std::string root = folder.root();
     mkdir((root + "/kept").c_str(), 0755);
@@ -217,6 +222,7 @@ TEST(Settings, SaveWritesThroughASymbolicLink) {
     std::vector<std::string> data = folder_entries(root + "/data");
     std::sort(data.begin(), data.end());
     EXPECT_EQ(data, (std::vector<std::string>{"chain.txt", "dangling.txt", "relative.txt"}));
+#endif
 }
 
 // Something in the file's place that is not a plain file (a pipe, a folder with something in
@@ -224,6 +230,9 @@ TEST(Settings, SaveWritesThroughASymbolicLink) {
 // one message at start, without waiting for a pipe's writer; a message on a save. A folder that
 // is missing, or links that lead round in a circle, fail the save with the system's reason.
 TEST(Settings, WhatIsNotAPlainFileIsNeitherReadNorReplaced) {
+#ifdef _WIN32
+    GTEST_SKIP() << "pipes, device files and symbolic links are made the POSIX way";
+#else
     TempContent folder;
     const std::string root = folder.root();
     ASSERT_EQ(mkfifo((root + "/pipe").c_str(), 0600), 0);
@@ -268,6 +277,7 @@ TEST(Settings, WhatIsNotAPlainFileIsNeitherReadNorReplaced) {
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"content", "in-the-way", "pipe", "round-a",
                                                  "round-b", "to-device", "to-pipe"}));
+#endif
 }
 
 TEST(Settings, ThePlaceIsAFileInSdlsPreferenceFolder) {
