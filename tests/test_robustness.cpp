@@ -285,6 +285,10 @@ TEST(Robustness, NoSoundDeviceTheGamePlaysSilently) {
 // A renderer that cannot be created (the dummy video driver has no OpenGL for the window):
 // every frame still steps, images are decoded but make no texture and draw nothing.
 TEST(Robustness, NoRendererTheGameStepsAndDrawsNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "SDL for Windows gives the dummy driver's window a software renderer: no "
+                    "failing renderer can be arranged this way";
+#endif
     EnvOverride video("SDL_VIDEODRIVER", "dummy");
     EnvOverride render("SDL_RENDER_DRIVER", nullptr);
     Options options = losing_options();

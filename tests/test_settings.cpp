@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <sstream>
@@ -284,10 +285,23 @@ TEST(Settings, ThePlaceIsAFileInSdlsPreferenceFolder) {
     TempContent folder;
     EnvOverride home("XDG_DATA_HOME", (folder.root() + "/home-data").c_str());
     const std::string place = Settings::place_for("an-org", "An App");
+#ifdef _WIN32
+    // Windows keeps it in the user's application data, whatever the environment says.
+    const std::string suffix = "\\an-org\\An App\\settings.txt";
+    ASSERT_GT(place.size(), suffix.size());
+    EXPECT_EQ(place.substr(place.size() - suffix.size()), suffix);
+#else
     EXPECT_EQ(place, folder.root() + "/home-data/an-org/An App/settings.txt");
+#endif
     // The folder exists, so the first save succeeds.
     Settings settings;
     settings.muted = true;
     EXPECT_TRUE(settings.save(place, "header"));
     EXPECT_TRUE(Settings::load(place).muted);
+#ifdef _WIN32
+    // Outside the test's own folder: what SDL and the save made there goes again.
+    const std::filesystem::path org = std::filesystem::u8path(place).parent_path().parent_path();
+    std::error_code ignored;
+    std::filesystem::remove_all(org, ignored);
+#endif
 }
