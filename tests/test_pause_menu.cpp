@@ -227,8 +227,8 @@ TEST(PauseMenu, TheRowsDoWhatTheySayWithAKeyboardOrAController) {
 }
 
 // Left and right set the level of all sound, heard at once (the mixer's master volume), and the
-// settings keep it; M switches it off and back to the same level; 0 is silence. A restart
-// starts at the kept level.
+// settings keep it (written off the frame: the test waits for the writer before it reads); M
+// switches it off and back to the same level; 0 is silence. A restart starts at the kept level.
 TEST(PauseMenu, TheSoundLevelIsHeardAtOnceAndKept) {
     SettingsFolder folder;
     const std::string place = folder.place();
@@ -243,6 +243,7 @@ TEST(PauseMenu, TheSoundLevelIsHeardAtOnceAndKept) {
         EXPECT_EQ(game.settings.sound_level, 7);
         EXPECT_EQ(Mix_MasterVolume(-1), 7 * MIX_MAX_VOLUME / 10);
         EXPECT_EQ(play.chosen_row().value, "[=======   ] 7");
+        game.settings_writer->wait();
         EXPECT_EQ(Settings::load(place).sound_level, 7);
         play.tap(SDL_SCANCODE_M);
         EXPECT_EQ(Mix_MasterVolume(-1), 0);
@@ -279,6 +280,7 @@ TEST(PauseMenu, AChosenKeyIsUsedInPlayAndKeptOverARestart) {
         EXPECT_FALSE(play.h.game.menu.capturing);
         EXPECT_EQ(play.h.game.menu_view().rows[kWalkUp].value, "K, Up arrow");
         EXPECT_EQ(play.h.game.menu_view().note, "K now Walk up");
+        play.h.game.settings_writer->wait();
         EXPECT_NE(read_text(place).find("keys.walk_up=k,up\n"), std::string::npos)
             << read_text(place);
         play.tap(SDL_SCANCODE_ESCAPE);
@@ -354,6 +356,7 @@ TEST(PauseMenu, ConflictsEscapeAndReset) {
 
     // Kept as changed, then reset.
     game.menu.show(Page::Controls, 0);
+    game.settings_writer->wait();
     Settings kept = Settings::load(place);
     EXPECT_EQ(kept.keys["sound"], std::vector<int>{});
     EXPECT_EQ(kept.keys["pause"], std::vector<int>{});
@@ -363,6 +366,7 @@ TEST(PauseMenu, ConflictsEscapeAndReset) {
     EXPECT_EQ(game.input.key_binds, Input::kDefaultKeyBinds);
     EXPECT_EQ(game.input.command_keys, Input::kDefaultCommandKeys);
     EXPECT_EQ(game.input.action_keys, Input::default_action_keys());
+    game.settings_writer->wait();
     EXPECT_TRUE(Settings::load(place).keys.empty());
 }
 
