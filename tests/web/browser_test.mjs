@@ -590,7 +590,6 @@ test('behind another tab for 5 s the game stands still, picture and clock; P pla
        const notice = noticePixels(
          desktopShots([...intoTheWarehouse, 'leave', 'frames:2', 'shot:paused']).paused);
        const page = await openPage(`?seed=${seed}`, { viewport: { width: 600, height: 560 } });
-       countForeignDeletes(page);
        await waitForGame(page);
        await page.keyboard.press('Enter');
        await sleep(1500);
