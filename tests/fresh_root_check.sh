@@ -485,8 +485,10 @@ TARVICK_ROOT_CACHE="$CACHE" TMPDIR="$RUNS" env --default-signal=INT bash "$SCRIP
   bash -c "$PROBE" probe "$TAG" "$STOP_WITH" >"$OUT/log" 2>&1 &
 pid=$!
 if [ "$STOP_WITH" != none ]; then
+  # The probe's mark, in the run's root folder (named root) below its work folder.
+  mark=root/tmp/ready
   for i in $(seq 1 600); do
-    [ -z "$(find "$RUNS" -path '*/root/tmp/ready' 2>/dev/null)" ] || break
+    [ -z "$(find "$RUNS" -path "*/$mark" 2>/dev/null)" ] || break
     sleep 0.1
   done
   pgrep -f "^tarvick-stray-$TAG" >"$OUT/seen" || true
