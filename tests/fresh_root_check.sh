@@ -8,8 +8,9 @@
 # after every one of them, and the run's folder is gone. Then runs that reach the command, in a
 # small root of the host's programs, whole, interrupted and killed: a process the command left
 # behind (in a session of its own) is gone when the run ends, /dev holds only its listed
-# entries, /sys and /proc/sys cannot be written, mounting and device nodes are refused, and the
-# host's mount table (mountinfo and findmnt) is the same. Rows this machine cannot run (no root,
+# entries, /sys and /proc/sys cannot be written, mounting, device nodes and chroot are refused,
+# the escape from a chroot does not reach the host (neither from inside nor, with every
+# capability, from outside), and the host's mount table (mountinfo and findmnt) is the same. Rows this machine cannot run (no root,
 # no mount namespaces, as inside a chroot) are skipped with a line saying so; nothing is left
 # behind. The program path ($1) is not used.
 set -euo pipefail
@@ -422,12 +423,20 @@ EOF
   # Runs that reach the command, in a small root of the host's own programs (with their
   # libraries). The command starts a process that leaves its session (setsid) and lives long,
   # and reports what it sees: /dev, writes under /sys and /proc/sys, a mount, a device node,
-  # the processes it can see, a terminal, shared memory.
+  # the processes it can see, a terminal, shared memory, chroot and the escape from a chroot
+  # (chroot into a folder, climb with .., chroot there) towards a file only the host has.
+  # From outside, with every capability, the same escape from the root of a process in it
+  # must not reach that file either: no host folder lies above the root.
+  host_only=$tmp/host-only-marker
+  : >"$host_only"
+  # shellcheck disable=SC2016
+  escape='mkdir "/tmp/escape-$$"; chroot "/tmp/escape-$$" or die "chroot: $!\n";
+chdir ".." for 1 .. 64; chroot "." or die "chroot: $!\n"; print -e $ARGV[0] ? "escaped\n" : "stayed\n"'
   mini=$tmp/mini-root
   mkdir -p "$mini"/{proc,sys,dev,tmp,etc/apt,usr/bin}
   chmod 1777 "$mini/tmp"
   ln -s usr/bin "$mini/bin"
-  for program in bash env sleep setsid stat mount mknod; do
+  for program in bash env sleep setsid stat mount umount rmdir mknod setpriv chroot perl; do
     path=$(command -v "$program")
     cp -L "$path" "$mini/usr/bin/"
     for library in $(ldd "$path" | grep -o '/[^ ]*'); do
@@ -459,6 +468,8 @@ read -r first </proc/1/comm
 echo "processes: ${#processes[@]}, the first: $first"
 exec 3<>/dev/ptmx && echo "terminal: $(stat -c %n /dev/pts/0)"
 echo kept >/dev/shm/probe && echo "shared memory: $(</dev/shm/probe)"
+echo "chroot: $(chroot / true 2>&1)"
+echo "escape: $(LC_ALL=C perl -e "$4" "$3" 2>&1)"
 : >/tmp/ready
 [ "$2" = none ] || sleep 600'
   expected_dev="dev: '/dev/fd' -> '/proc/self/fd' symbolic link 0:0
@@ -482,7 +493,7 @@ cat /proc/self/mountinfo >"$OUT/before"
 findmnt -rn >"$OUT/findmnt-before"
 # In the background, as a terminal's interrupt would find it in the foreground: SIGINT not ignored.
 TARVICK_ROOT_CACHE="$CACHE" TMPDIR="$RUNS" env --default-signal=INT bash "$SCRIPT" \
-  bash -c "$PROBE" probe "$TAG" "$STOP_WITH" >"$OUT/log" 2>&1 &
+  bash -c "$PROBE" probe "$TAG" "$STOP_WITH" "$HOST_ONLY" "$ESCAPE" >"$OUT/log" 2>&1 &
 pid=$!
 if [ "$STOP_WITH" != none ]; then
   # The probe's mark, in the run's root folder (named root) below its work folder.
@@ -492,6 +503,8 @@ if [ "$STOP_WITH" != none ]; then
     sleep 0.1
   done
   pgrep -f "^tarvick-stray-$TAG" >"$OUT/seen" || true
+  stray=$(head -1 "$OUT/seen")
+  LC_ALL=C nsenter -t "$stray" --mount --root perl -e "$ESCAPE" "$HOST_ONLY" >"$OUT/escape" 2>&1 || true
   kill -s "$STOP_WITH" "$pid"
 fi
 status=0
@@ -513,13 +526,15 @@ EOF
     local out=$tmp/out$cases runs=$tmp/runs$cases tag=$$-$cases
     mkdir -p "$out" "$runs"
     OUT=$out CACHE=$tmp/mini-cache RUNS=$runs SCRIPT=$script PROBE=$probe TAG=$tag \
-      STOP_WITH=$stop_with unshare --mount --propagation private bash "$tmp/run-command.sh"
+      HOST_ONLY=$host_only ESCAPE=$escape STOP_WITH=$stop_with unshare --mount --propagation private bash "$tmp/run-command.sh"
     local status log
     status=$(cat "$out/status")
     log=$(cat "$out/log")
     [ "$status" = "$expected_status" ] || bad "$name: status $status, expected $expected_status: $log"
     [[ "$log" == *"stray: tarvick-stray-$tag"* ]] || bad "$name: the stray process did not start: $log"
     [ "$stop_with" = none ] || [ -s "$out/seen" ] || bad "$name: the stray process was not seen running"
+    [ "$stop_with" = none ] || [ "$(cat "$out/escape")" = stayed ] ||
+      bad "$name: from outside, with every capability, the escape from the root: $(cat "$out/escape")"
     if [ "$stop_with" = KILL ]; then
       [ ! -s "$out/strays" ] || bad "$name: a process of the root outlived the run: $(cat "$out/strays")"
     else
@@ -533,7 +548,8 @@ EOF
     local line
     for line in "sys: .*Read-only file system" "proc/sys: .*Read-only file system" \
       "mount: .*permission denied" "mknod: .*Operation not permitted" \
-      "processes: [2-5], the first: bash" "terminal: /dev/pts/0" "shared memory: kept"; do
+      "processes: [2-5], the first: bash" "terminal: /dev/pts/0" "shared memory: kept" \
+      "chroot: .*Operation not permitted" "escape: chroot: Operation not permitted"; do
       grep -q "^$line" <<<"$log" || bad "$name: no line '$line' in: $log"
     done
     local left
@@ -544,7 +560,7 @@ EOF
       [ -z "$left" ] || bad "$name: left $left"
     fi
     echo "$name: status $status, no process of the root left, /dev as listed, /sys and" \
-      "/proc/sys read-only, the simulated host's $(wc -l <"$out/findmnt-after") mounts unchanged"
+      "/proc/sys read-only, no chroot, no escape to the host, the simulated host's $(wc -l <"$out/findmnt-after") mounts unchanged"
   }
   command_case "a whole run" none 0
   command_case "interrupted while the command runs" INT 130

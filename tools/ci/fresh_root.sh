@@ -18,9 +18,10 @@
 # whose /proc/sys is read-only) and IPC namespace, both ended with every process in them when
 # the run ends, however it ends; /sys is read-only; /dev is a small tmpfs of its own (null,
 # zero, full, random, urandom, tty, a new devpts instance for terminals, a tmpfs for shared
-# memory, and the usual links into /proc/self/fd); the capabilities that mount, make device
-# nodes, load modules or reach hardware are dropped. Files copied into the root replace what is
-# there and never follow a link found inside it.
+# memory, and the usual links into /proc/self/fd); the root is the whole tree of its mount
+# namespace (pivot_root), so no host folder lies above it; the capabilities that mount, make
+# device nodes, load modules, reach hardware or chroot are dropped. Files copied into the root
+# replace what is there and never follow a link found inside it.
 #
 # The functions are also read by tests/fresh_root_check.sh; only a direct call runs main.
 set -euo pipefail
@@ -203,24 +204,32 @@ urandom 1 9
 tty 5 0'
 
 # What the command may do as root: own and change files, switch users (apt, dpkg), signal its
-# own processes. Mounting, device nodes, modules, raw I/O, the clock and tracing are left out.
-kept_capabilities=chown,dac_override,fowner,fsetid,kill,setgid,setuid,setpcap,setfcap
-kept_capabilities=$kept_capabilities,net_bind_service,sys_chroot,audit_write
+# own processes. Mounting, device nodes, modules, raw I/O, the clock, tracing, chroot (a root
+# process that may chroot climbs out of a chroot) and changing capabilities are left out.
+kept_capabilities=chown,dac_override,fowner,fsetid,kill,setgid,setuid,setfcap
+kept_capabilities=$kept_capabilities,net_bind_service,audit_write
 
 # The first process of the command's PID namespace, in a mount namespace of its own: mounts the
-# namespace's /proc in ROOT with /proc/sys and /proc/sysrq-trigger read-only, then becomes the
-# command (COMMAND is one string of quoted words) chrooted into ROOT with the kept capabilities
-# only and a clean environment.
+# namespace's /proc in ROOT with /proc/sys and /proc/sysrq-trigger read-only, makes ROOT the
+# namespace's whole tree (pivot_root, the host's tree unmounted: nothing of the host is left
+# above the root to climb to), then becomes the command (COMMAND is one string of quoted words)
+# with the kept capabilities only, none inheritable, and a clean environment. From the pivot on
+# the programs are the root's own (umount, setpriv, env, bash).
 #   enter_root ROOT COMMAND
 enter_root() {
   local root=$1 command=$2 path
+  # pivot_root wants the new root to be a mount point: the root bound onto itself, with the
+  # /sys and /dev mounted in it.
+  mount --rbind "$root" "$root" || exit 1
   mount -t proc -o nosuid,nodev,noexec proc "$root/proc" || exit 1
   for path in "$root/proc/sys" "$root/proc/sysrq-trigger"; do
     [ -e "$path" ] || continue  # a kernel without magic SysRq has no trigger
     mount --bind "$path" "$path" && mount -o remount,bind,ro "$path" || exit 1
   done
-  exec setpriv --bounding-set "-all,+${kept_capabilities//,/,+}" \
-    chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  mkdir -m 700 "$root/.host" && cd "$root" && pivot_root . .host || exit 1
+  cd / && umount -l /.host && rmdir /.host || exit 1
+  exec setpriv --inh-caps=-all --bounding-set "-all,+${kept_capabilities//,/,+}" \
+    env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     HOME=/root LANG=C.UTF-8 bash -c "cd /src/tarvick &&$command"
 }
 
