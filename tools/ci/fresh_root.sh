@@ -18,10 +18,13 @@
 # whose /proc/sys is read-only) and IPC namespace, both ended with every process in them when
 # the run ends, however it ends; /sys is read-only; /dev is a small tmpfs of its own (null,
 # zero, full, random, urandom, tty, a new devpts instance for terminals, a tmpfs for shared
-# memory, and the usual links into /proc/self/fd); the root is the whole tree of its mount
+# memory, and the usual links into /proc/self/fd); it has a session of its own, without the
+# caller's terminal as its controlling one; the root is the whole tree of its mount
 # namespace (pivot_root), so no host folder lies above it; the capabilities that mount, make
 # device nodes, load modules, reach hardware or chroot are dropped. Files copied into the root
-# replace what is there and never follow a link found inside it.
+# replace what is there and never follow a link found inside it. The network is the host's
+# (apt downloads through it): the command reaches the host's services on localhost and its
+# abstract Unix sockets, as any local program would.
 #
 # The functions are also read by tests/fresh_root_check.sh; only a direct call runs main.
 set -euo pipefail
@@ -176,7 +179,8 @@ check_cache() {
 
 # The root's /sys (sysfs alone, read-only, nothing of what is mounted below it on the host) and
 # a /dev of its own: a small tmpfs with the six character devices, a new devpts instance (its
-# ptmx linked from /dev/ptmx), a tmpfs for shared memory, and the links into /proc/self/fd.
+# ptmx linked from /dev/ptmx), a tmpfs for shared memory (of a bounded size), and the links into
+# /proc/self/fd.
 #   mount_sys_and_dev ROOT
 mount_sys_and_dev() {
   local root=$1 name major minor
@@ -190,7 +194,7 @@ mount_sys_and_dev() {
   mkdir -m 755 "$root/dev/pts" && mkdir -m 1777 "$root/dev/shm" || return 1
   mount -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5,nosuid,noexec devpts \
     "$root/dev/pts" || return 1
-  mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm" || return 1
+  mount -t tmpfs -o mode=1777,size=256m,nosuid,nodev tmpfs "$root/dev/shm" || return 1
   ln -s pts/ptmx "$root/dev/ptmx" && ln -s /proc/self/fd "$root/dev/fd" &&
     ln -s /proc/self/fd/0 "$root/dev/stdin" && ln -s /proc/self/fd/1 "$root/dev/stdout" &&
     ln -s /proc/self/fd/2 "$root/dev/stderr"
@@ -349,11 +353,15 @@ main() {
   # The command in PID, IPC and mount namespaces of its own, in the background so that an
   # interrupt reaches this script at once (whose cleanup ends the namespace). Its unshare dies
   # with this script (a kill -9 included) and takes the namespace along; signals a background
-  # job would ignore are the command's to handle again.
+  # job would ignore are the command's to handle again. It runs in a session of its own, without
+  # the caller's terminal as its controlling one: it cannot push keystrokes into the caller's
+  # shell (TIOCSTI), and the terminal's ^C reaches this script, which ends it. setsid forks
+  # only for a process group's leader, which a background job of a script is not; were it to
+  # fork, the parent's exit would fire the death signal and end the run, never leave it loose.
   local command
   printf -v command ' %q' "$@"
   exec 3<&0
-  env --default-signal=INT,QUIT setpriv --pdeathsig KILL \
+  env --default-signal=INT,QUIT setsid setpriv --pdeathsig KILL \
     unshare --pid --ipc --mount --propagation private --fork --kill-child \
     bash -c "kept_capabilities=$kept_capabilities; $(declare -f enter_root); enter_root \"\$@\"" \
     enter_root "$root" "$command" <&3 3<&- &
