@@ -279,6 +279,34 @@ if [ "$(id -u)" -eq 0 ]; then
   cache_case "another user's" refused 65534 755
   cache_case "a tarball others can write" refused 0 755 0 666
   cache_case "another user's tarball" refused 0 755 65534 644
+  # The cache's path: no link at it or on the way, and every folder above it root's and
+  # writable by root only or sticky. SETUP (run in $tmp) makes the folders; the message must
+  # name OFFENDER.
+  #   cache_path_case NAME accepted|refused PATH OFFENDER SETUP
+  cache_path_case() {
+    local name=$1 expected=$2 path=$3 offender=$4 setup=$5 got=accepted
+    cases=$((cases + 1))
+    (cd "$tmp" && eval "$setup")
+    (cd "$tmp" && check_cache "$path") 2>"$tmp/message$cases" || got=refused
+    [ "$got" = "$expected" ] || bad "cache, $name: $got, expected $expected"
+    [ "$got" = accepted ] || grep -qF "refused: $offender " "$tmp/message$cases" ||
+      bad "cache, $name: the message does not name $offender: $(cat "$tmp/message$cases")"
+  }
+  cache_path_case "a link to root's own folder" refused "$tmp/cache-link" "$tmp/cache-link" \
+    'mkdir -m 755 cache-real && ln -s cache-real cache-link'
+  cache_path_case "a link among the folders above" refused "$tmp/parent-link/cache" \
+    "$tmp/parent-link/cache" 'mkdir -m 755 parent-real parent-real/cache && ln -s parent-real parent-link'
+  cache_path_case "a tarball that is a link" refused "$tmp/cache-real/bare.tar" \
+    "$tmp/cache-real/bare.tar" 'touch elsewhere.tar && ln -s ../elsewhere.tar cache-real/bare.tar'
+  cache_path_case "a relative path" refused "cache-real" "cache-real" 'true'
+  cache_path_case "another user's folder above" refused "$tmp/users/cache" "$tmp/users" \
+    'mkdir -m 755 users users/cache && chown 65534 users'
+  cache_path_case "a folder above its group can write" refused "$tmp/group/cache" "$tmp/group" \
+    'mkdir -m 775 group && mkdir -m 755 group/cache'
+  cache_path_case "a folder above all can write, not sticky" refused "$tmp/open/cache" "$tmp/open" \
+    'mkdir -m 777 open && mkdir -m 755 open/cache'
+  cache_path_case "a sticky folder above all can write, as /tmp" accepted "$tmp/sticky/cache" "" \
+    'mkdir -m 1777 sticky && mkdir -m 755 sticky/cache'
 else
   echo "SKIP: the cache's owners need root"
 fi

@@ -160,20 +160,45 @@ copy_apt_config() {
   done
 }
 
-# Refuses (with a message) a cache folder or cached tarball that root does not own or that
-# group or others can write: its contents become the root that every later run runs as root.
+# Whether FOLDER is root's and writable by root only; ABOVE (yes or no) says it is a folder
+# above the cache, which may also be writable by all when sticky (as /tmp): there only root
+# renames or deletes root's entries.
+#   root_only FOLDER ABOVE
+root_only() {
+  local owner mode
+  owner=$(stat -c %u -- "$1") && mode=$(stat -c %a -- "$1") || return 1
+  [ "$owner" = 0 ] || return 1
+  (((8#$mode & 8#022) == 0)) || { [ "$2" = yes ] && (((8#$mode & 8#1000) != 0)); }
+}
+
+# Refuses (with a message) a cache folder or cached tarball whose contents someone other than
+# root could choose: its contents become the root that every later run runs as root. PATH must
+# be its own real path (absolute, no link at it or on the way), root's and writable by root only,
+# and so must every folder above it up to / (root_only).
 #   check_cache PATH...
 check_cache() {
-  local path owner mode
+  local path real folder above
   for path in "$@"; do
-    [ -e "$path" ] || continue
-    owner=$(stat -L -c %u "$path") && mode=$(stat -L -c %a "$path") || return 1
-    if [ "$owner" != 0 ] || (((8#$mode & 8#022) != 0)); then
-      echo "fresh_root.sh: refused: $path belongs to uid $owner with mode $mode; the cache must" \
-        "be root's own and writable by root only (chown root, chmod go-w, or another" \
-        "TARVICK_ROOT_CACHE)" >&2
+    [ -e "$path" ] || [ -L "$path" ] || continue
+    real=$(realpath -e -- "$path" 2>/dev/null) || real="nowhere"
+    if [ "$real" != "$path" ]; then
+      echo "fresh_root.sh: refused: $path is a link, goes through one or is not an absolute" \
+        "path (it leads to $real); give the cache's real path in TARVICK_ROOT_CACHE" >&2
       return 1
     fi
+    folder=$path
+    above=no
+    while :; do
+      if ! root_only "$folder" "$above"; then
+        echo "fresh_root.sh: refused: $folder belongs to uid $(stat -c %u -- "$folder") with mode" \
+          "$(stat -c %a -- "$folder"); the cache and every folder above it must be root's own" \
+          "and writable by root only (chown root, chmod go-w, or another TARVICK_ROOT_CACHE)" >&2
+        return 1
+      fi
+      [ "$folder" != / ] || break
+      folder=$(dirname -- "$folder")
+      above=yes
+    done
   done
 }
 
@@ -268,26 +293,28 @@ bootstrap() {
 }
 
 # Makes the cached tarball of a bare root unless it is there. One run at a time makes it, under
-# an exclusive lock on a file beside it; the others wait and then find it. The tarball is
-# written under a name of this run's own and renamed into place when whole, so a reader never
-# sees half of one and an interrupted run leaves no tarball.
+# an exclusive lock on the cache folder itself (no file is opened by name there); the others
+# wait and then find it. The tarball is written under a name of this run's own and renamed into
+# place when whole, so a reader never sees half of one and an interrupted run leaves no tarball.
 #   ensure_bare_tarball TARBALL SUITE MIRROR KEYRING WORK
 ensure_bare_tarball() {
-  local tarball=$1 suite=$2 mirror=$3 keyring=$4 work=$5 part
+  local tarball=$1 suite=$2 mirror=$3 keyring=$4 work=$5 folder part
   [ -f "$tarball" ] && return 0
-  mkdir -p "$(dirname "$tarball")"
+  folder=$(dirname "$tarball")
+  mkdir -p "$folder"
   # Every step is checked by hand: a caller's `||` switches errexit off in here.
   (
+    exec 9<"$folder" || exit 1
     flock 9 || exit 1
     [ -f "$tarball" ] && exit 0
     echo "Making a bare $suite root from $mirror (kept in $tarball)"
     mkdir "$work/bare" || exit 1
     bootstrap "$suite" "$work/bare" "$mirror" "$keyring" "$work/debootstrap.log" || exit 1
     part=$(mktemp "$tarball.part.XXXXXX") || exit 1
-    tar -C "$work/bare" -cf "$part" . && chmod 644 "$part" && mv "$part" "$tarball" ||
-      { rm -f "$part"; exit 1; }
+    tar -C "$work/bare" -cf "$part" . && chmod 644 "$part" &&
+      mv "$part" "$tarball" || { rm -f "$part"; exit 1; }
     rm -rf --one-file-system "$work/bare"
-  ) 9>"$tarball.lock"
+  )
 }
 
 main() {
@@ -318,6 +345,7 @@ main() {
   keyring=${entry#*$'\t'}
 
   local cache=${TARVICK_ROOT_CACHE:-/var/cache/tarvick}
+  [ "$cache" = / ] || cache=${cache%/}
   local bare="$cache/$suite-minbase-$arch.tar"
   [ -e "$cache" ] || mkdir -p -m 755 "$cache"
   check_cache "$cache" "$bare" || exit 2
