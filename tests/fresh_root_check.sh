@@ -2,7 +2,7 @@
 # tools/ci/fresh_root.sh: the parts that decide what it does (which apt source the root is made
 # from, what counts as mounted in the root, which apt settings the root gets, that copies into
 # the root never follow a link planted there, which cache folders are refused, one bare tarball
-# made by runs at once), then, as root where mount namespaces can be made, real runs stopped
+# made by runs at once, which work folders of killed runs are deleted), then, as root where mount namespaces can be made, real runs stopped
 # during the mount step (interrupted, killed, or a mount that fails) on a simulated host whose
 # /dev and /sys propagate mounts, as systemd sets a host up: the host's mount table is the same
 # after every one of them, and the run's folder is gone. Then runs that reach the command, in a
@@ -334,12 +334,60 @@ wait "$second" || status2=$?
 [ "$(wc -l <"$tmp/bootstraps")" -eq 1 ] || bad "cache: bootstrapped $(wc -l <"$tmp/bootstraps") times"
 tar -tf "$cache/bare.tar" | grep -qx './etc/made' || bad "cache: the tarball lacks the root"
 touch "$tmp/bootstrap-fails"
+# A part an interrupted run left: deleted by the next run that makes a tarball.
+touch "$cache/other.tar.part.Left01"
 status3=0
 ensure_bare_tarball "$cache/other.tar" bookworm http://m "" "$tmp/w3" >/dev/null 2>&1 || status3=$?
 [ "$status3" -ne 0 ] || bad "cache: a failed bootstrap reported success"
 [ ! -e "$cache/other.tar" ] || bad "cache: a failed bootstrap left a tarball"
 leftovers=$(find "$cache" -name '*.part.*')
 [ -z "$leftovers" ] || bad "cache: part files left: $leftovers"
+
+# The work folders that killed runs left: only those surely stale go (stale_case NAME
+# removed|kept SETUP, SETUP run in a folder of runs, with $folder the work folder and $dead
+# the PID of a process that has ended).
+(exit 0) &
+dead=$!
+wait "$dead"
+this_namespace=$(readlink /proc/self/ns/pid)
+stale_case() {
+  local name=$1 expected=$2 setup=$3 got=kept
+  cases=$((cases + 1))
+  local runs=$tmp/stale$cases folder=$tmp/stale$cases/tarvick-root.X1
+  mkdir -m 1777 "$runs"
+  mkdir -m 700 "$folder"
+  echo "the root" >"$folder/file"
+  echo "$dead 1 $this_namespace" >"$folder/owner"
+  (cd "$runs" && eval "$3")
+  remove_stale_runs "$runs"
+  [ -e "$folder" ] || [ -L "$folder" ] || got=removed
+  [ "$got" = "$expected" ] || bad "stale runs, $name: $got, expected $expected"
+}
+stale_case "its run has ended" removed 'true'
+stale_case "its run is this one" kept 'run_owner $$ >"$folder/owner"'
+stale_case "its PID given again to another process" removed \
+  'echo "$$ 1 $this_namespace" >"$folder/owner"'
+stale_case "its run of another PID namespace" kept 'echo "$dead 1 pid:[1]" >"$folder/owner"'
+stale_case "no owner yet (a run that is starting)" kept 'rm "$folder/owner"'
+stale_case "a link to a stale folder" kept \
+  'mv "$folder" "$tmp/stale-target" && ln -s "$tmp/stale-target" "$folder"'
+if [ "$(id -u)" -eq 0 ]; then
+  stale_case "another user's folder" kept 'chown 65534 "$folder"'
+  stale_case "in a folder others can write, not sticky" kept 'chmod 777 .'
+fi
+[ -e "$tmp/stale-target/file" ] ||
+  bad "stale runs: the folder behind a link was deleted"
+if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
+  cases=$((cases + 1))
+  mkdir -m 1777 "$tmp/stale$cases"
+  mkdir -p -m 700 "$tmp/stale$cases/tarvick-root.M1/root/proc"
+  echo "$dead 1 $this_namespace" >"$tmp/stale$cases/tarvick-root.M1/owner"
+  unshare --mount --propagation private bash -c 'source "$1"
+    mount -t tmpfs none "$2/tarvick-root.M1/root/proc"
+    remove_stale_runs "$2"' check "$script" "$tmp/stale$cases"
+  [ -d "$tmp/stale$cases/tarvick-root.M1/root/proc" ] ||
+    bad "stale runs, something mounted below: deleted"
+fi
 echo "decisions: $cases table rows checked, cache made once by two runs at once"
 
 # ---------------------------------------------------------------------------------------------

@@ -202,6 +202,43 @@ check_cache() {
   done
 }
 
+# The start of process PID in clock ticks since boot, or nothing when there is no such process:
+# with the PID it names one process for good, where a PID alone may be given again.
+#   process_start PID
+process_start() {
+  local stat fields
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  read -ra fields <<<"${stat##*) }"
+  echo "${fields[19]}"
+}
+
+# What a run writes into its work folder as owner: its PID, its start and its PID namespace.
+#   run_owner PID
+run_owner() {
+  echo "$1 $(process_start "$1") $(readlink /proc/self/ns/pid)"
+}
+
+# Deletes the work folders (tarvick-root.*) that earlier runs left in DIR when they were killed,
+# and only those whose run is surely gone: DIR root's and writable by root only (or sticky); the
+# folder a real folder, root's, with an owner file (run_owner) that names a process of this PID
+# namespace that is no longer there; nothing mounted at or below it. Never follows a link and
+# never crosses into another file system.
+#   remove_stale_runs DIR
+remove_stale_runs() {
+  local dir folder pid start namespace
+  dir=$(realpath -e -- "$1") && root_only "$dir" yes || return 0
+  for folder in "$dir"/tarvick-root.*; do
+    [ -d "$folder" ] && [ ! -L "$folder" ] && root_only "$folder" no || continue
+    [ -f "$folder/owner" ] && [ ! -L "$folder/owner" ] || continue
+    read -r pid start namespace <"$folder/owner" || continue
+    [[ "$pid" =~ ^[0-9]+$ ]] && [ "$namespace" = "$(readlink /proc/self/ns/pid)" ] || continue
+    [ "$(process_start "$pid")" != "$start" ] || continue
+    ! mounts_below "$folder" || continue
+    rm -rf --one-file-system -- "$folder" || true
+  done
+  return 0
+}
+
 # The root's /sys (sysfs alone, read-only, nothing of what is mounted below it on the host) and
 # a /dev of its own: a small tmpfs with the six character devices, a new devpts instance (its
 # ptmx linked from /dev/ptmx), a tmpfs for shared memory (of a bounded size), and the links into
@@ -295,7 +332,8 @@ bootstrap() {
 # Makes the cached tarball of a bare root unless it is there. One run at a time makes it, under
 # an exclusive lock on the cache folder itself (no file is opened by name there); the others
 # wait and then find it. The tarball is written under a name of this run's own and renamed into
-# place when whole, so a reader never sees half of one and an interrupted run leaves no tarball.
+# place when whole, so a reader never sees half of one; the parts that interrupted runs left are
+# deleted first (under the lock, none is being written).
 #   ensure_bare_tarball TARBALL SUITE MIRROR KEYRING WORK
 ensure_bare_tarball() {
   local tarball=$1 suite=$2 mirror=$3 keyring=$4 work=$5 folder part
@@ -307,11 +345,12 @@ ensure_bare_tarball() {
     exec 9<"$folder" || exit 1
     flock 9 || exit 1
     [ -f "$tarball" ] && exit 0
+    rm -f -- "$tarball".part.* || exit 1
     echo "Making a bare $suite root from $mirror (kept in $tarball)"
     mkdir "$work/bare" || exit 1
     bootstrap "$suite" "$work/bare" "$mirror" "$keyring" "$work/debootstrap.log" || exit 1
     part=$(mktemp "$tarball.part.XXXXXX") || exit 1
-    tar -C "$work/bare" -cf "$part" . && chmod 644 "$part" &&
+    tar --one-file-system -C "$work/bare" -cf "$part" . && chmod 644 "$part" &&
       mv "$part" "$tarball" || { rm -f "$part"; exit 1; }
     rm -rf --one-file-system "$work/bare"
   )
@@ -349,8 +388,10 @@ main() {
   local bare="$cache/$suite-minbase-$arch.tar"
   [ -e "$cache" ] || mkdir -p -m 755 "$cache"
   check_cache "$cache" "$bare" || exit 2
+  remove_stale_runs "${TMPDIR:-/var/tmp}"
   work=$(mktemp -d "${TMPDIR:-/var/tmp}/tarvick-root.XXXXXX")
   work=$(realpath "$work")
+  run_owner $$ >"$work/owner"
   root="$work/root"
   trap cleanup EXIT
   trap 'exit 130' INT
