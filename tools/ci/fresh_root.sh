@@ -424,9 +424,10 @@ main() {
   # with this script (a kill -9 included) and takes the namespace along; signals a background
   # job would ignore are the command's to handle again. It runs in a session of its own, without
   # the caller's terminal as its controlling one: it cannot push keystrokes into the caller's
-  # shell (TIOCSTI), and the terminal's ^C reaches this script, which ends it. setsid forks
-  # only for a process group's leader, which a background job of a script is not; were it to
-  # fork, the parent's exit would fire the death signal and end the run, never leave it loose.
+  # shell (TIOCSTI), and the terminal's ^C reaches this script, which ends it. setsid would
+  # fork only in a process group's leader, which a background job of a script without job
+  # control never is: unshare keeps this job's PID (the one waited for and ended) and its death
+  # signal.
   local command
   printf -v command ' %q' "$@"
   exec 3<&0
