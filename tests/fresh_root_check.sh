@@ -2,14 +2,15 @@
 # tools/ci/fresh_root.sh: the parts that decide what it does (which apt source the root is made
 # from, what counts as mounted in the root, which apt settings the root gets, that copies into
 # the root never follow a link planted there, which cache folders are refused, one bare tarball
-# made by runs at once), then, as root where mount namespaces can be made, real runs stopped
+# made by runs at once, which work folders of killed runs are deleted), then, as root where mount namespaces can be made, real runs stopped
 # during the mount step (interrupted, killed, or a mount that fails) on a simulated host whose
 # /dev and /sys propagate mounts, as systemd sets a host up: the host's mount table is the same
 # after every one of them, and the run's folder is gone. Then runs that reach the command, in a
 # small root of the host's programs, whole, interrupted and killed: a process the command left
 # behind (in a session of its own) is gone when the run ends, /dev holds only its listed
-# entries, /sys and /proc/sys cannot be written, mounting and device nodes are refused, and the
-# host's mount table (mountinfo and findmnt) is the same. Rows this machine cannot run (no root,
+# entries, /sys and /proc/sys cannot be written, mounting, device nodes and chroot are refused,
+# the escape from a chroot does not reach the host (neither from inside nor, with every
+# capability, from outside), and the host's mount table (mountinfo and findmnt) is the same. Rows this machine cannot run (no root,
 # no mount namespaces, as inside a chroot) are skipped with a line saying so; nothing is left
 # behind. The program path ($1) is not used.
 set -euo pipefail
@@ -278,6 +279,34 @@ if [ "$(id -u)" -eq 0 ]; then
   cache_case "another user's" refused 65534 755
   cache_case "a tarball others can write" refused 0 755 0 666
   cache_case "another user's tarball" refused 0 755 65534 644
+  # The cache's path: no link at it or on the way, and every folder above it root's and
+  # writable by root only or sticky. SETUP (run in $tmp) makes the folders; the message must
+  # name OFFENDER.
+  #   cache_path_case NAME accepted|refused PATH OFFENDER SETUP
+  cache_path_case() {
+    local name=$1 expected=$2 path=$3 offender=$4 setup=$5 got=accepted
+    cases=$((cases + 1))
+    (cd "$tmp" && eval "$setup")
+    (cd "$tmp" && check_cache "$path") 2>"$tmp/message$cases" || got=refused
+    [ "$got" = "$expected" ] || bad "cache, $name: $got, expected $expected"
+    [ "$got" = accepted ] || grep -qF "refused: $offender " "$tmp/message$cases" ||
+      bad "cache, $name: the message does not name $offender: $(cat "$tmp/message$cases")"
+  }
+  cache_path_case "a link to root's own folder" refused "$tmp/cache-link" "$tmp/cache-link" \
+    'mkdir -m 755 cache-real && ln -s cache-real cache-link'
+  cache_path_case "a link among the folders above" refused "$tmp/parent-link/cache" \
+    "$tmp/parent-link/cache" 'mkdir -m 755 parent-real parent-real/cache && ln -s parent-real parent-link'
+  cache_path_case "a tarball that is a link" refused "$tmp/cache-real/bare.tar" \
+    "$tmp/cache-real/bare.tar" 'touch elsewhere.tar && ln -s ../elsewhere.tar cache-real/bare.tar'
+  cache_path_case "a relative path" refused "cache-real" "cache-real" 'true'
+  cache_path_case "another user's folder above" refused "$tmp/users/cache" "$tmp/users" \
+    'mkdir -m 755 users users/cache && chown 65534 users'
+  cache_path_case "a folder above its group can write" refused "$tmp/group/cache" "$tmp/group" \
+    'mkdir -m 775 group && mkdir -m 755 group/cache'
+  cache_path_case "a folder above all can write, not sticky" refused "$tmp/open/cache" "$tmp/open" \
+    'mkdir -m 777 open && mkdir -m 755 open/cache'
+  cache_path_case "a sticky folder above all can write, as /tmp" accepted "$tmp/sticky/cache" "" \
+    'mkdir -m 1777 sticky && mkdir -m 755 sticky/cache'
 else
   echo "SKIP: the cache's owners need root"
 fi
@@ -305,12 +334,60 @@ wait "$second" || status2=$?
 [ "$(wc -l <"$tmp/bootstraps")" -eq 1 ] || bad "cache: bootstrapped $(wc -l <"$tmp/bootstraps") times"
 tar -tf "$cache/bare.tar" | grep -qx './etc/made' || bad "cache: the tarball lacks the root"
 touch "$tmp/bootstrap-fails"
+# A part an interrupted run left: deleted by the next run that makes a tarball.
+touch "$cache/other.tar.part.Left01"
 status3=0
 ensure_bare_tarball "$cache/other.tar" bookworm http://m "" "$tmp/w3" >/dev/null 2>&1 || status3=$?
 [ "$status3" -ne 0 ] || bad "cache: a failed bootstrap reported success"
 [ ! -e "$cache/other.tar" ] || bad "cache: a failed bootstrap left a tarball"
 leftovers=$(find "$cache" -name '*.part.*')
 [ -z "$leftovers" ] || bad "cache: part files left: $leftovers"
+
+# The work folders that killed runs left: only those surely stale go (stale_case NAME
+# removed|kept SETUP, SETUP run in a folder of runs, with $folder the work folder and $dead
+# the PID of a process that has ended).
+(exit 0) &
+dead=$!
+wait "$dead"
+this_namespace=$(readlink /proc/self/ns/pid)
+stale_case() {
+  local name=$1 expected=$2 setup=$3 got=kept
+  cases=$((cases + 1))
+  local runs=$tmp/stale$cases folder=$tmp/stale$cases/tarvick-root.X1
+  mkdir -m 1777 "$runs"
+  mkdir -m 700 "$folder"
+  echo "the root" >"$folder/file"
+  echo "$dead 1 $this_namespace" >"$folder/owner"
+  (cd "$runs" && eval "$3")
+  remove_stale_runs "$runs"
+  [ -e "$folder" ] || [ -L "$folder" ] || got=removed
+  [ "$got" = "$expected" ] || bad "stale runs, $name: $got, expected $expected"
+}
+stale_case "its run has ended" removed 'true'
+stale_case "its run is this one" kept 'run_owner $$ >"$folder/owner"'
+stale_case "its PID given again to another process" removed \
+  'echo "$$ 1 $this_namespace" >"$folder/owner"'
+stale_case "its run of another PID namespace" kept 'echo "$dead 1 pid:[1]" >"$folder/owner"'
+stale_case "no owner yet (a run that is starting)" kept 'rm "$folder/owner"'
+stale_case "a link to a stale folder" kept \
+  'mv "$folder" "$tmp/stale-target" && ln -s "$tmp/stale-target" "$folder"'
+if [ "$(id -u)" -eq 0 ]; then
+  stale_case "another user's folder" kept 'chown 65534 "$folder"'
+  stale_case "in a folder others can write, not sticky" kept 'chmod 777 .'
+fi
+[ -e "$tmp/stale-target/file" ] ||
+  bad "stale runs: the folder behind a link was deleted"
+if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
+  cases=$((cases + 1))
+  mkdir -m 1777 "$tmp/stale$cases"
+  mkdir -p -m 700 "$tmp/stale$cases/tarvick-root.M1/root/proc"
+  echo "$dead 1 $this_namespace" >"$tmp/stale$cases/tarvick-root.M1/owner"
+  unshare --mount --propagation private bash -c 'source "$1"
+    mount -t tmpfs none "$2/tarvick-root.M1/root/proc"
+    remove_stale_runs "$2"' check "$script" "$tmp/stale$cases"
+  [ -d "$tmp/stale$cases/tarvick-root.M1/root/proc" ] ||
+    bad "stale runs, something mounted below: deleted"
+fi
 echo "decisions: $cases table rows checked, cache made once by two runs at once"
 
 # ---------------------------------------------------------------------------------------------
@@ -422,12 +499,20 @@ EOF
   # Runs that reach the command, in a small root of the host's own programs (with their
   # libraries). The command starts a process that leaves its session (setsid) and lives long,
   # and reports what it sees: /dev, writes under /sys and /proc/sys, a mount, a device node,
-  # the processes it can see, a terminal, shared memory.
+  # the processes it can see, a terminal, shared memory, chroot and the escape from a chroot
+  # (chroot into a folder, climb with .., chroot there) towards a file only the host has.
+  # From outside, with every capability, the same escape from the root of a process in it
+  # must not reach that file either: no host folder lies above the root.
+  host_only=$tmp/host-only-marker
+  : >"$host_only"
+  # shellcheck disable=SC2016
+  escape='mkdir "/tmp/escape-$$"; chroot "/tmp/escape-$$" or die "chroot: $!\n";
+chdir ".." for 1 .. 64; chroot "." or die "chroot: $!\n"; print -e $ARGV[0] ? "escaped\n" : "stayed\n"'
   mini=$tmp/mini-root
   mkdir -p "$mini"/{proc,sys,dev,tmp,etc/apt,usr/bin}
   chmod 1777 "$mini/tmp"
   ln -s usr/bin "$mini/bin"
-  for program in bash env sleep setsid stat mount mknod; do
+  for program in bash env sleep setsid stat mount umount rmdir mknod setpriv chroot perl; do
     path=$(command -v "$program")
     cp -L "$path" "$mini/usr/bin/"
     for library in $(ldd "$path" | grep -o '/[^ ]*'); do
@@ -459,6 +544,8 @@ read -r first </proc/1/comm
 echo "processes: ${#processes[@]}, the first: $first"
 exec 3<>/dev/ptmx && echo "terminal: $(stat -c %n /dev/pts/0)"
 echo kept >/dev/shm/probe && echo "shared memory: $(</dev/shm/probe)"
+echo "chroot: $(chroot / true 2>&1)"
+echo "escape: $(LC_ALL=C perl -e "$4" "$3" 2>&1)"
 : >/tmp/ready
 [ "$2" = none ] || sleep 600'
   expected_dev="dev: '/dev/fd' -> '/proc/self/fd' symbolic link 0:0
@@ -482,7 +569,7 @@ cat /proc/self/mountinfo >"$OUT/before"
 findmnt -rn >"$OUT/findmnt-before"
 # In the background, as a terminal's interrupt would find it in the foreground: SIGINT not ignored.
 TARVICK_ROOT_CACHE="$CACHE" TMPDIR="$RUNS" env --default-signal=INT bash "$SCRIPT" \
-  bash -c "$PROBE" probe "$TAG" "$STOP_WITH" >"$OUT/log" 2>&1 &
+  bash -c "$PROBE" probe "$TAG" "$STOP_WITH" "$HOST_ONLY" "$ESCAPE" >"$OUT/log" 2>&1 &
 pid=$!
 if [ "$STOP_WITH" != none ]; then
   # The probe's mark, in the run's root folder (named root) below its work folder.
@@ -492,6 +579,8 @@ if [ "$STOP_WITH" != none ]; then
     sleep 0.1
   done
   pgrep -f "^tarvick-stray-$TAG" >"$OUT/seen" || true
+  stray=$(head -1 "$OUT/seen")
+  LC_ALL=C nsenter -t "$stray" --mount --root perl -e "$ESCAPE" "$HOST_ONLY" >"$OUT/escape" 2>&1 || true
   kill -s "$STOP_WITH" "$pid"
 fi
 status=0
@@ -513,13 +602,15 @@ EOF
     local out=$tmp/out$cases runs=$tmp/runs$cases tag=$$-$cases
     mkdir -p "$out" "$runs"
     OUT=$out CACHE=$tmp/mini-cache RUNS=$runs SCRIPT=$script PROBE=$probe TAG=$tag \
-      STOP_WITH=$stop_with unshare --mount --propagation private bash "$tmp/run-command.sh"
+      HOST_ONLY=$host_only ESCAPE=$escape STOP_WITH=$stop_with unshare --mount --propagation private bash "$tmp/run-command.sh"
     local status log
     status=$(cat "$out/status")
     log=$(cat "$out/log")
     [ "$status" = "$expected_status" ] || bad "$name: status $status, expected $expected_status: $log"
     [[ "$log" == *"stray: tarvick-stray-$tag"* ]] || bad "$name: the stray process did not start: $log"
     [ "$stop_with" = none ] || [ -s "$out/seen" ] || bad "$name: the stray process was not seen running"
+    [ "$stop_with" = none ] || [ "$(cat "$out/escape")" = stayed ] ||
+      bad "$name: from outside, with every capability, the escape from the root: $(cat "$out/escape")"
     if [ "$stop_with" = KILL ]; then
       [ ! -s "$out/strays" ] || bad "$name: a process of the root outlived the run: $(cat "$out/strays")"
     else
@@ -533,7 +624,8 @@ EOF
     local line
     for line in "sys: .*Read-only file system" "proc/sys: .*Read-only file system" \
       "mount: .*permission denied" "mknod: .*Operation not permitted" \
-      "processes: [2-5], the first: bash" "terminal: /dev/pts/0" "shared memory: kept"; do
+      "processes: [2-5], the first: bash" "terminal: /dev/pts/0" "shared memory: kept" \
+      "chroot: .*Operation not permitted" "escape: chroot: Operation not permitted"; do
       grep -q "^$line" <<<"$log" || bad "$name: no line '$line' in: $log"
     done
     local left
@@ -544,7 +636,7 @@ EOF
       [ -z "$left" ] || bad "$name: left $left"
     fi
     echo "$name: status $status, no process of the root left, /dev as listed, /sys and" \
-      "/proc/sys read-only, the simulated host's $(wc -l <"$out/findmnt-after") mounts unchanged"
+      "/proc/sys read-only, no chroot, no escape to the host, the simulated host's $(wc -l <"$out/findmnt-after") mounts unchanged"
   }
   command_case "a whole run" none 0
   command_case "interrupted while the command runs" INT 130

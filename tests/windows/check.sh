@@ -11,7 +11,8 @@
 #     a window named "Tarvick" with a client area of 512 x 480, its title picture identical pixel
 #     for pixel to the Linux build's (both drawn by SDL's software renderer), Space leaves the
 #     title, and closing the window ends it with status 0;
-#   - the uninstaller removes every file the installer put there, the entries and the folder.
+#   - the uninstaller removes every file the installer put there and the entries, and leaves a
+#     file it did not install, and so the folder.
 #   tests/windows/check.sh BUILD_FOLDER NAME   (tools/windows.sh test calls it)
 set -euo pipefail
 if [ "${TARVICK_IN_XVFB:-}" != 1 ]; then
@@ -31,8 +32,8 @@ export WINEPREFIX=$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtm
 export LC_ALL=C.UTF-8
 work=$(mktemp -d "$out/check.XXXXXX")
 cleanup() {
-  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
-  [ -n "${linux:-}" ] && kill "$linux" 2>/dev/null
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
+  [ -n "${linux:-}" ] && kill "$linux" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
   rm -rf "$work"
 }
@@ -70,9 +71,10 @@ for file in tarvick.exe content/text.png content/icon-64.png LICENSE.txt README.
 done
 version=${name#tarvick-}
 version=${version%-windows-x64}
-said=$(cd "$work" && wine "$portable/tarvick.exe" --version | tr -d '\r')
+# A program that fails or crashes under wine gives its status in place of its words.
+said=$(cd "$work" && wine "$portable/tarvick.exe" --version | tr -d '\r') || said="(exit $?)"
 [ "$said" = "tarvick $version" ] || fail "the zip's tarvick.exe --version said '$said'"
-help=$(cd "$work" && wine "$portable/tarvick.exe" --help | tr -d '\r')
+help=$(cd "$work" && wine "$portable/tarvick.exe" --help | tr -d '\r') || help="(exit $?)"
 [[ "$help" == "usage: tarvick"* ]] || fail "tarvick.exe --help said '$help'"
 
 step "the test suite under wine"
@@ -89,19 +91,23 @@ fi
 step "the installer, silently, into a folder whose name is outside ASCII"
 # No space in it: wine would quote the argument, and NSIS takes /D= only unquoted.
 target="$work/Spiele-für-Jörg"
-target_windows=$(winepath -w "$target")
+target_windows=$(winepath -w "$target") || {
+  fail "winepath gave no Windows name for $target (exit $?)"
+  exit 1
+}
 wine "$out/$name-setup.exe" /S "/D=$target_windows" || fail "the installer failed"
 installed=$(cd "$portable" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 for file in $installed uninstall.exe; do
   [ -f "$target/$file" ] || fail "not installed: $file"
 done
-user_folder=$(winepath -u "$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')")
+user_folder=$(winepath -u "$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')") ||
+  user_folder="(no folder for %APPDATA%: exit $?)"
 link="$user_folder/Microsoft/Windows/Start Menu/Programs/Tarvick.lnk"
 [ -f "$link" ] || fail "no Start-menu entry ($link)"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvick'
 wine reg query "$key" /v UninstallString >/dev/null 2>&1 ||
   fail "no entry among the installed programs"
-said=$(cd "$work" && wine "$target/tarvick.exe" --version | tr -d '\r')
+said=$(cd "$work" && wine "$target/tarvick.exe" --version | tr -d '\r') || said="(exit $?)"
 [ "$said" = "tarvick $version" ] || fail "the installed tarvick.exe --version said '$said'"
 
 step "the installed program's window"
@@ -115,6 +121,24 @@ find_window() {
   xdotool search --onlyvisible --name '^Tarvick$' | head -1
 }
 picture() { sleep "$2"; import -window "$1" -depth 8 "$3"; }
+# Closes the window WID (activated first, so that the window manager takes the keys) with
+# alt+F4, and gives the program PID, called WHAT, 20 s to end with status 0; one that does not
+# end fails and is killed.
+#   close_window WID PID WHAT
+close_window() {
+  local wid=$1 pid=$2 what=$3 status=0
+  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
+  xdotool key --window "$wid" alt+F4 || true
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "$what did not end when its window was closed"
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return 0
+  fi
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "closing the window ended $what with status $status"
+}
 XDG_DATA_HOME=$work/linux-data "$out/desktop/tarvick" >"$work/linux.txt" 2>&1 &
 linux=$!
 wid=$(find_window) || true
@@ -122,8 +146,7 @@ if [ -z "$wid" ]; then
   fail "the Linux build opened no window"
 else
   picture "$wid" 0 "$work/linux.png"
-  xdotool key --window "$wid" alt+F4
-  wait "$linux" || true
+  close_window "$wid" "$linux" "the Linux build"
 fi
 linux=""
 (cd "$work" && exec wine "$target/tarvick.exe") >"$work/wine.txt" 2>&1 &
@@ -144,25 +167,21 @@ else
   picture "$wid" 2 "$work/after-space.png"
   moved=$(compare -metric AE "$work/windows.png" "$work/after-space.png" null: 2>&1 || true)
   [ "$moved" != 0 ] || fail "Space did not leave the title"
-  xdotool key --window "$wid" alt+F4
-  for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.2; done
-  if kill -0 "$game" 2>/dev/null; then
-    fail "the program did not end when its window was closed"
-  else
-    status=0
-    wait "$game" || status=$?
-    [ "$status" -eq 0 ] || fail "closing the window ended the program with status $status"
-  fi
+  close_window "$wid" "$game" "the Windows program"
   grep -q "Unable to load" "$work/wine.txt" && fail "content not found beside the program: $(cat "$work/wine.txt")"
 fi
 
 step "the uninstaller"
+# A file of the player's own in the folder: the uninstaller removes only what it installed, so
+# this file and the folder stay.
+echo "the player's own" >"$target/notes.txt"
 wine "$target/uninstall.exe" /S || fail "the uninstaller failed"
-# It runs on from a copy of itself in the temporary folder: wait until the folder is gone.
-for _ in $(seq 150); do [ -e "$target" ] || break; sleep 0.2; done
-if [ -e "$target" ]; then
-  fail "left behind: $(cd "$target" && find . | tr '\n' ' ')"
-fi
+# It runs on from a copy of itself in the temporary folder: wait until only that file is left.
+left() { (cd "$target" 2>/dev/null && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' '); }
+for _ in $(seq 150); do [ "$(left)" != "./notes.txt " ] || break; sleep 0.2; done
+[ "$(left)" = "./notes.txt " ] || fail "the folder holds '$(left)', not the player's file alone"
+[ "$(cat "$target/notes.txt" 2>/dev/null)" = "the player's own" ] ||
+  fail "the uninstaller changed or removed a file it did not install"
 [ -e "$link" ] && fail "the Start-menu entry is left"
 wine reg query "$key" >/dev/null 2>&1 && fail "the entry among the installed programs is left"
 

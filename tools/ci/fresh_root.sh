@@ -18,9 +18,13 @@
 # whose /proc/sys is read-only) and IPC namespace, both ended with every process in them when
 # the run ends, however it ends; /sys is read-only; /dev is a small tmpfs of its own (null,
 # zero, full, random, urandom, tty, a new devpts instance for terminals, a tmpfs for shared
-# memory, and the usual links into /proc/self/fd); the capabilities that mount, make device
-# nodes, load modules or reach hardware are dropped. Files copied into the root replace what is
-# there and never follow a link found inside it.
+# memory, and the usual links into /proc/self/fd); it has a session of its own, without the
+# caller's terminal as its controlling one; the root is the whole tree of its mount
+# namespace (pivot_root), so no host folder lies above it; the capabilities that mount, make
+# device nodes, load modules, reach hardware or chroot are dropped. Files copied into the root
+# replace what is there and never follow a link found inside it. The network is the host's
+# (apt downloads through it): the command reaches the host's services on localhost and its
+# abstract Unix sockets, as any local program would.
 #
 # The functions are also read by tests/fresh_root_check.sh; only a direct call runs main.
 set -euo pipefail
@@ -156,26 +160,89 @@ copy_apt_config() {
   done
 }
 
-# Refuses (with a message) a cache folder or cached tarball that root does not own or that
-# group or others can write: its contents become the root that every later run runs as root.
+# Whether FOLDER is root's and writable by root only; ABOVE (yes or no) says it is a folder
+# above the cache, which may also be writable by all when sticky (as /tmp): there only root
+# renames or deletes root's entries.
+#   root_only FOLDER ABOVE
+root_only() {
+  local owner mode
+  owner=$(stat -c %u -- "$1") && mode=$(stat -c %a -- "$1") || return 1
+  [ "$owner" = 0 ] || return 1
+  (((8#$mode & 8#022) == 0)) || { [ "$2" = yes ] && (((8#$mode & 8#1000) != 0)); }
+}
+
+# Refuses (with a message) a cache folder or cached tarball whose contents someone other than
+# root could choose: its contents become the root that every later run runs as root. PATH must
+# be its own real path (absolute, no link at it or on the way), root's and writable by root only,
+# and so must every folder above it up to / (root_only).
 #   check_cache PATH...
 check_cache() {
-  local path owner mode
+  local path real folder above
   for path in "$@"; do
-    [ -e "$path" ] || continue
-    owner=$(stat -L -c %u "$path") && mode=$(stat -L -c %a "$path") || return 1
-    if [ "$owner" != 0 ] || (((8#$mode & 8#022) != 0)); then
-      echo "fresh_root.sh: refused: $path belongs to uid $owner with mode $mode; the cache must" \
-        "be root's own and writable by root only (chown root, chmod go-w, or another" \
-        "TARVICK_ROOT_CACHE)" >&2
+    [ -e "$path" ] || [ -L "$path" ] || continue
+    real=$(realpath -e -- "$path" 2>/dev/null) || real="nowhere"
+    if [ "$real" != "$path" ]; then
+      echo "fresh_root.sh: refused: $path is a link, goes through one or is not an absolute" \
+        "path (it leads to $real); give the cache's real path in TARVICK_ROOT_CACHE" >&2
       return 1
     fi
+    folder=$path
+    above=no
+    while :; do
+      if ! root_only "$folder" "$above"; then
+        echo "fresh_root.sh: refused: $folder belongs to uid $(stat -c %u -- "$folder") with mode" \
+          "$(stat -c %a -- "$folder"); the cache and every folder above it must be root's own" \
+          "and writable by root only (chown root, chmod go-w, or another TARVICK_ROOT_CACHE)" >&2
+        return 1
+      fi
+      [ "$folder" != / ] || break
+      folder=$(dirname -- "$folder")
+      above=yes
+    done
   done
+}
+
+# The start of process PID in clock ticks since boot, or nothing when there is no such process:
+# with the PID it names one process for good, where a PID alone may be given again.
+#   process_start PID
+process_start() {
+  local stat fields
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  read -ra fields <<<"${stat##*) }"
+  echo "${fields[19]}"
+}
+
+# What a run writes into its work folder as owner: its PID, its start and its PID namespace.
+#   run_owner PID
+run_owner() {
+  echo "$1 $(process_start "$1") $(readlink /proc/self/ns/pid)"
+}
+
+# Deletes the work folders (tarvick-root.*) that earlier runs left in DIR when they were killed,
+# and only those whose run is surely gone: DIR root's and writable by root only (or sticky); the
+# folder a real folder, root's, with an owner file (run_owner) that names a process of this PID
+# namespace that is no longer there; nothing mounted at or below it. Never follows a link and
+# never crosses into another file system.
+#   remove_stale_runs DIR
+remove_stale_runs() {
+  local dir folder pid start namespace
+  dir=$(realpath -e -- "$1") && root_only "$dir" yes || return 0
+  for folder in "$dir"/tarvick-root.*; do
+    [ -d "$folder" ] && [ ! -L "$folder" ] && root_only "$folder" no || continue
+    [ -f "$folder/owner" ] && [ ! -L "$folder/owner" ] || continue
+    read -r pid start namespace <"$folder/owner" || continue
+    [[ "$pid" =~ ^[0-9]+$ ]] && [ "$namespace" = "$(readlink /proc/self/ns/pid)" ] || continue
+    [ "$(process_start "$pid")" != "$start" ] || continue
+    ! mounts_below "$folder" || continue
+    rm -rf --one-file-system -- "$folder" || true
+  done
+  return 0
 }
 
 # The root's /sys (sysfs alone, read-only, nothing of what is mounted below it on the host) and
 # a /dev of its own: a small tmpfs with the six character devices, a new devpts instance (its
-# ptmx linked from /dev/ptmx), a tmpfs for shared memory, and the links into /proc/self/fd.
+# ptmx linked from /dev/ptmx), a tmpfs for shared memory (of a bounded size), and the links into
+# /proc/self/fd.
 #   mount_sys_and_dev ROOT
 mount_sys_and_dev() {
   local root=$1 name major minor
@@ -189,7 +256,7 @@ mount_sys_and_dev() {
   mkdir -m 755 "$root/dev/pts" && mkdir -m 1777 "$root/dev/shm" || return 1
   mount -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5,nosuid,noexec devpts \
     "$root/dev/pts" || return 1
-  mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm" || return 1
+  mount -t tmpfs -o mode=1777,size=256m,nosuid,nodev tmpfs "$root/dev/shm" || return 1
   ln -s pts/ptmx "$root/dev/ptmx" && ln -s /proc/self/fd "$root/dev/fd" &&
     ln -s /proc/self/fd/0 "$root/dev/stdin" && ln -s /proc/self/fd/1 "$root/dev/stdout" &&
     ln -s /proc/self/fd/2 "$root/dev/stderr"
@@ -203,24 +270,32 @@ urandom 1 9
 tty 5 0'
 
 # What the command may do as root: own and change files, switch users (apt, dpkg), signal its
-# own processes. Mounting, device nodes, modules, raw I/O, the clock and tracing are left out.
-kept_capabilities=chown,dac_override,fowner,fsetid,kill,setgid,setuid,setpcap,setfcap
-kept_capabilities=$kept_capabilities,net_bind_service,sys_chroot,audit_write
+# own processes. Mounting, device nodes, modules, raw I/O, the clock, tracing, chroot (a root
+# process that may chroot climbs out of a chroot) and changing capabilities are left out.
+kept_capabilities=chown,dac_override,fowner,fsetid,kill,setgid,setuid,setfcap
+kept_capabilities=$kept_capabilities,net_bind_service,audit_write
 
 # The first process of the command's PID namespace, in a mount namespace of its own: mounts the
-# namespace's /proc in ROOT with /proc/sys and /proc/sysrq-trigger read-only, then becomes the
-# command (COMMAND is one string of quoted words) chrooted into ROOT with the kept capabilities
-# only and a clean environment.
+# namespace's /proc in ROOT with /proc/sys and /proc/sysrq-trigger read-only, makes ROOT the
+# namespace's whole tree (pivot_root, the host's tree unmounted: nothing of the host is left
+# above the root to climb to), then becomes the command (COMMAND is one string of quoted words)
+# with the kept capabilities only, none inheritable, and a clean environment. From the pivot on
+# the programs are the root's own (umount, setpriv, env, bash).
 #   enter_root ROOT COMMAND
 enter_root() {
   local root=$1 command=$2 path
+  # pivot_root wants the new root to be a mount point: the root bound onto itself, with the
+  # /sys and /dev mounted in it.
+  mount --rbind "$root" "$root" || exit 1
   mount -t proc -o nosuid,nodev,noexec proc "$root/proc" || exit 1
   for path in "$root/proc/sys" "$root/proc/sysrq-trigger"; do
     [ -e "$path" ] || continue  # a kernel without magic SysRq has no trigger
     mount --bind "$path" "$path" && mount -o remount,bind,ro "$path" || exit 1
   done
-  exec setpriv --bounding-set "-all,+${kept_capabilities//,/,+}" \
-    chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  mkdir -m 700 "$root/.host" && cd "$root" && pivot_root . .host || exit 1
+  cd / && umount -l /.host && rmdir /.host || exit 1
+  exec setpriv --inh-caps=-all --bounding-set "-all,+${kept_capabilities//,/,+}" \
+    env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     HOME=/root LANG=C.UTF-8 bash -c "cd /src/tarvick &&$command"
 }
 
@@ -255,26 +330,30 @@ bootstrap() {
 }
 
 # Makes the cached tarball of a bare root unless it is there. One run at a time makes it, under
-# an exclusive lock on a file beside it; the others wait and then find it. The tarball is
-# written under a name of this run's own and renamed into place when whole, so a reader never
-# sees half of one and an interrupted run leaves no tarball.
+# an exclusive lock on the cache folder itself (no file is opened by name there); the others
+# wait and then find it. The tarball is written under a name of this run's own and renamed into
+# place when whole, so a reader never sees half of one; the parts that interrupted runs left are
+# deleted first (under the lock, none is being written).
 #   ensure_bare_tarball TARBALL SUITE MIRROR KEYRING WORK
 ensure_bare_tarball() {
-  local tarball=$1 suite=$2 mirror=$3 keyring=$4 work=$5 part
+  local tarball=$1 suite=$2 mirror=$3 keyring=$4 work=$5 folder part
   [ -f "$tarball" ] && return 0
-  mkdir -p "$(dirname "$tarball")"
+  folder=$(dirname "$tarball")
+  mkdir -p "$folder"
   # Every step is checked by hand: a caller's `||` switches errexit off in here.
   (
+    exec 9<"$folder" || exit 1
     flock 9 || exit 1
     [ -f "$tarball" ] && exit 0
+    rm -f -- "$tarball".part.* || exit 1
     echo "Making a bare $suite root from $mirror (kept in $tarball)"
     mkdir "$work/bare" || exit 1
     bootstrap "$suite" "$work/bare" "$mirror" "$keyring" "$work/debootstrap.log" || exit 1
     part=$(mktemp "$tarball.part.XXXXXX") || exit 1
-    tar -C "$work/bare" -cf "$part" . && chmod 644 "$part" && mv "$part" "$tarball" ||
-      { rm -f "$part"; exit 1; }
+    tar --one-file-system -C "$work/bare" -cf "$part" . && chmod 644 "$part" &&
+      mv "$part" "$tarball" || { rm -f "$part"; exit 1; }
     rm -rf --one-file-system "$work/bare"
-  ) 9>"$tarball.lock"
+  )
 }
 
 main() {
@@ -305,11 +384,14 @@ main() {
   keyring=${entry#*$'\t'}
 
   local cache=${TARVICK_ROOT_CACHE:-/var/cache/tarvick}
+  [ "$cache" = / ] || cache=${cache%/}
   local bare="$cache/$suite-minbase-$arch.tar"
   [ -e "$cache" ] || mkdir -p -m 755 "$cache"
   check_cache "$cache" "$bare" || exit 2
+  remove_stale_runs "${TMPDIR:-/var/tmp}"
   work=$(mktemp -d "${TMPDIR:-/var/tmp}/tarvick-root.XXXXXX")
   work=$(realpath "$work")
+  run_owner $$ >"$work/owner"
   root="$work/root"
   trap cleanup EXIT
   trap 'exit 130' INT
@@ -340,11 +422,16 @@ main() {
   # The command in PID, IPC and mount namespaces of its own, in the background so that an
   # interrupt reaches this script at once (whose cleanup ends the namespace). Its unshare dies
   # with this script (a kill -9 included) and takes the namespace along; signals a background
-  # job would ignore are the command's to handle again.
+  # job would ignore are the command's to handle again. It runs in a session of its own, without
+  # the caller's terminal as its controlling one: it cannot push keystrokes into the caller's
+  # shell (TIOCSTI), and the terminal's ^C reaches this script, which ends it. setsid would
+  # fork only in a process group's leader, which a background job of a script without job
+  # control never is: unshare keeps this job's PID (the one waited for and ended) and its death
+  # signal.
   local command
   printf -v command ' %q' "$@"
   exec 3<&0
-  env --default-signal=INT,QUIT setpriv --pdeathsig KILL \
+  env --default-signal=INT,QUIT setsid setpriv --pdeathsig KILL \
     unshare --pid --ipc --mount --propagation private --fork --kill-child \
     bash -c "kept_capabilities=$kept_capabilities; $(declare -f enter_root); enter_root \"\$@\"" \
     enter_root "$root" "$command" <&3 3<&- &
