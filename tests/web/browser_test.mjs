@@ -1668,6 +1668,109 @@ test('full screen by touch: the button enters and follows the browser leaving; h
        await without.close();
      });
 
+// Reads an expression in the page as a script of its own would, without the user gesture that
+// puppeteer's evaluate lends (with it the page could go full screen whatever a key did).
+async function plainEvaluate(cdp, expression) {
+  const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', {
+    expression, returnByValue: true, userGesture: false,
+  });
+  check(!exceptionDetails, `${expression}: ${JSON.stringify(exceptionDetails)}`);
+  return result.value;
+}
+async function plainWait(cdp, expression, what, ms = 5000) {
+  const until = Date.now() + ms;
+  while (!(await plainEvaluate(cdp, expression))) {
+    check(Date.now() < until, what);
+    await sleep(50);
+  }
+}
+
+test('full screen follows the keys the player gives it and the menu; the menu shows the page\'s',
+     async () => {
+       const context = await browser.createBrowserContext();
+       try {
+         // Frames at the browser's own pace: the game asks for full screen from the frame after
+         // the key, as a player's browser sees it.
+         const page = await openPage('', { viewport: { width: 1000, height: 800 }, context });
+         await waitForGame(page);
+         const cdp = await page.createCDPSession();
+         const key = async (name) => {
+           await page.keyboard.press(name);
+           await sleep(150);
+         };
+         await key('Enter');
+         await sleep(300);
+         await key('KeyP');
+         // The controls page; full screen (the last action) gets G, then the pause gets F,
+         // which full screen loses.
+         for (const name of ['ArrowDown', 'ArrowDown', 'Space', ...Array(7).fill('ArrowDown'),
+                             'Space', 'KeyG', 'ArrowUp', 'ArrowUp', 'Space', 'KeyF']) {
+           await key(name);
+         }
+         const keys = await page.evaluate(() => window.Module.keys);
+         check(keys.full_screen === 'G' && keys.pause.split(', ').includes('F'),
+               `F and G not captured: ${JSON.stringify(keys)}`);
+         const legend = await page.evaluate(() => document.getElementById('keys').textContent);
+         const legendKeys = (what) => (legend.split(' · ').find((part) => part.endsWith(` ${what}`))
+           || '').split(' ')[0].split('/');
+         check(legendKeys('full screen').join() === 'G' && legendKeys('menu').includes('F'),
+               `the legend: ${legend}`);
+         await key('Escape');
+         check(await page.evaluate(() => window.Module._tarvick_paused()) === 0,
+               'the menu is still open');
+         // F pauses now, and the page stays as it is.
+         await key('KeyF');
+         check(await page.evaluate(() => window.Module._tarvick_paused()) === 1, 'F did not pause');
+         check(await page.evaluate(() => document.fullscreenElement === null),
+               'F made the page full screen');
+         await key('Escape');
+         // Whatever activation puppeteer's calls lent the page is spent before G is pressed.
+         await plainWait(cdp, '!navigator.userActivation.isActive',
+                         'the page keeps a user activation', 10000);
+         await page.keyboard.press('KeyG');
+         await plainWait(cdp, 'document.fullscreenElement === document.documentElement',
+                         'G did not make the page full screen');
+         await sleep(150);
+         await page.keyboard.press('KeyG');
+         await plainWait(cdp, 'document.fullscreenElement === null', 'G did not leave full screen');
+         check(page.problems.length === 0, page.problems.join('\n'));
+         await page.close();
+       } finally {
+         await context.close();
+       }
+
+       // The menu's row: the page goes full screen, and the row says what the browser does,
+       // also when it leaves full screen by itself (as on Escape, which headless Chromium does
+       // not act on).
+       const open = ['frames:2', ...press('Tab', 60), ...press('P', 2), ...press('Down', 2),
+                     ...press('Down', 2), ...press('Down', 2)];
+       const reference = desktopShots([...open, 'shot:off', ...press('Space', 2), 'shot:on']);
+       check(differingPixels(reference.on, reference.off) > 0, 'the desktop\'s row did not change');
+       const page = await openPage(`?seed=${seed}&frame_ms=${frameMs}`,
+                                   { viewport: touchViewport('phone') });
+       await waitForGame(page);
+       // Fingers, so that the touch controls stay on the screen.
+       const fingers = await touchDriver(page);
+       const shots = await pageShots(page, [...open, 'shot:off'], fingers);
+       assertSamePicture(shots.off, reference.off, 'the menu before', kBlendTolerance);
+       await fingers.down('Space');
+       await page.evaluate(() => window.Module._tarvick_frames(1));
+       await fingers.up('Space');
+       await page.evaluate(() => window.Module._tarvick_frames(2));
+       await page.waitForFunction(() => document.fullscreenElement === document.documentElement,
+                                  { timeout: 5000 });
+       assertSamePicture(await framesAndPicture(page, 2), reference.on, 'the menu in full screen',
+                         kBlendTolerance);
+       check(await page.evaluate(() => !document.getElementById('dpad').hidden),
+             'the touch controls are gone in full screen');
+       await page.evaluate(() => document.exitFullscreen());
+       await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+       assertSamePicture(await framesAndPicture(page, 2), reference.off,
+                         'the menu after the browser left full screen', kBlendTolerance);
+       check(page.problems.length === 0, page.problems.join('\n'));
+       await page.close();
+     });
+
 // A stand-in for navigator.wakeLock that records what the page asks of it: headless Chromium
 // refuses the real one.
 function recordingWakeLock() {
