@@ -1574,7 +1574,7 @@ function nextVersion(dir, from, to) {
   const section = Buffer.concat([Buffer.from([0, 9, 4]), Buffer.from('next'),
                                  Buffer.from(to.padEnd(4, ' ').slice(0, 4))]);
   change('tarvick.wasm', (bytes) => Buffer.concat([bytes, section]));
-  text = text.replace(/'tarvick-[^']*'/, `'tarvick-${to}-next'`);
+  text = text.replace(/^const version = '[^']*';$/m, `const version = '${to}-next';`);
   writeFileSync(worker, text);
   return statSync(join(dir, 'tarvick.wasm')).size;
 }
@@ -1619,13 +1619,59 @@ test('update: a new version is offered, runs after the reload, and only its cach
          check(after.version === `Tarvick ${to}`, `the page runs ${after.version}`);
          check(JSON.stringify(after.programs) === JSON.stringify([size]),
                `programs run: ${JSON.stringify(after.programs)}, not the new one's ${size} bytes`);
-         check(after.caches.length === 1 && after.caches[0] === `tarvick-${to}-next`,
+         check(after.caches.length === 1 && /^tarvick-[0-9a-f]{8}-/.test(after.caches[0]) &&
+               after.caches[0].endsWith(`-${to}-next`),
                `caches left: ${JSON.stringify(after.caches)}`);
          check(page.problems.length === 0, page.problems.join('\n'));
        } finally {
          await page.close();
          copy.close();
          copy.remove();
+       }
+     });
+
+test('two copies of the game on one host keep their own caches, each playing offline',
+     async () => {
+       // One server, two folders: the second holds the next version.
+       const dir = mkdtempSync(join(tmpdir(), 'tarvick-apps-'));
+       cpSync(site, join(dir, 'a'), { recursive: true });
+       cpSync(site, join(dir, 'b'), { recursive: true });
+       const served = await serve(dir);
+       const host = {
+         close: () => {
+           served.server.close();
+           served.server.closeAllConnections();
+         },
+       };
+       const pages = [];
+       try {
+         const first = await openPage('', { base: `${served.url}a/` });
+         pages.push(first);
+         await waitForGame(first);
+         await waitForWorker(first);
+         const from = await first.$eval('#version', (span) => span.textContent.split(' ')[1]);
+         nextVersion(join(dir, 'b'), from, from.replace(/\d+$/, (n) => String(Number(n) + 1)));
+         const second = await openPage('', { base: `${served.url}b/` });
+         pages.push(second);
+         await waitForGame(second);
+         await waitForWorker(second);
+         const kept = await first.evaluate(async () => {
+           const names = await caches.keys();
+           return Promise.all(names.map(async (name) =>
+             `${name}: ${(await (await caches.open(name)).keys()).length}`));
+         });
+         check(kept.length === 2 && kept.every((line) => !/: 0$/.test(line)),
+               `caches: ${JSON.stringify(kept)}`);
+         // In front again, so that its frames run.
+         await first.bringToFront();
+         await offlineReload(host, first);
+         check(first.problems.length === 0, first.problems.join('\n'));
+       } finally {
+         for (const page of pages) {
+           await page.close();
+         }
+         host.close();
+         rmSync(dir, { recursive: true, force: true });
        }
      });
 

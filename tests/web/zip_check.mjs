@@ -125,7 +125,8 @@ try {
     for (const name of kept.keys()) {
       check(entries.includes(name), `worker.js keeps ${name}, which is not in the zip`);
     }
-    check(worker.includes(`'tarvick-${version}-`), 'the worker\'s cache is not named by the version');
+    check(worker.includes(`const version = '${version}-`),
+          'the worker\'s cache is not named by the version');
   }
   const shown = (page.match(/<span id="version">([^<]*)<\/span>/) || [])[1];
   check(shown === `Tarvick ${version}`, `the page shows the version "${shown}"`);
