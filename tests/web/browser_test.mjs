@@ -1630,6 +1630,61 @@ test('update: a new version is offered, runs after the reload, and only its cach
        }
      });
 
+test('a dropped cache is not made anew; the network may answer only with this version\'s files',
+     async () => {
+       const copy = await siteCopy();
+       // The size of every program the page hands WebAssembly.
+       const page = await openPage('', {
+         base: copy.url,
+         before: () => {
+           const instantiate = WebAssembly.instantiate;
+           window.programs = [];
+           WebAssembly.instantiate = function (source, ...rest) {
+             window.programs.push(source.byteLength);
+             return instantiate.call(this, source, ...rest);
+           };
+         },
+       });
+       try {
+         await waitForGame(page);
+         await waitForWorker(page);
+         const size = statSync(join(copy.dir, 'tarvick.wasm')).size;
+         // The browser drops the cache (short of storage): the same files from the network run.
+         const drop = () => page.evaluate(async () => {
+           for (const name of await caches.keys()) {
+             await caches.delete(name);
+           }
+         });
+         await drop();
+         await page.reload({ waitUntil: 'load' });
+         await waitForGame(page);
+         let after = await page.evaluate(async () => ({
+           programs: window.programs, caches: await caches.keys(),
+         }));
+         check(JSON.stringify(after.programs) === JSON.stringify([size]),
+               `programs run: ${JSON.stringify(after.programs)}`);
+         check(after.caches.length === 0, `caches made anew: ${JSON.stringify(after.caches)}`);
+         // The server has another program meanwhile: the page does not run it.
+         const section = Buffer.concat([Buffer.from([0, 9, 4]), Buffer.from('next'),
+                                        Buffer.from('xxxx')]);
+         writeFileSync(join(copy.dir, 'tarvick.wasm'),
+                       Buffer.concat([readFileSync(join(copy.dir, 'tarvick.wasm')), section]));
+         await page.reload({ waitUntil: 'load' });
+         await page.waitForFunction(() => !document.getElementById('message').hidden,
+                                    { timeout: 30000 });
+         after = await page.evaluate(() => ({
+           programs: window.programs,
+           message: document.getElementById('message').textContent,
+         }));
+         check(after.programs.length === 0, `programs run: ${JSON.stringify(after.programs)}`);
+         check(/tarvick\.wasm/.test(after.message), `the page says: ${after.message}`);
+       } finally {
+         await page.close();
+         copy.close();
+         copy.remove();
+       }
+     });
+
 test('two copies of the game on one host keep their own caches, each playing offline',
      async () => {
        // One server, two folders: the second holds the next version.
