@@ -1630,6 +1630,36 @@ test('update: a new version is offered, runs after the reload, and only its cach
        }
      });
 
+test('a worker changed alone names its cache anew', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'tarvick-worker-'));
+  try {
+    const files = ['index.html', 'config.js', 'tarvick.wasm'];
+    for (const name of files) {
+      cpSync(join(site, name), join(dir, name));
+    }
+    const source = new URL('../../web/', import.meta.url).pathname;
+    const template = readFileSync(join(source, 'worker.js.in'), 'utf8');
+    // The worker the build writes from a template; the version line names its cache.
+    const written = (text) => {
+      writeFileSync(join(dir, 'worker.js.in'), text);
+      execFileSync('cmake', [`-DSITE=${dir}`, '-DVERSION=1.2.3',
+                             `-DTEMPLATE=${join(dir, 'worker.js.in')}`,
+                             `-DFILES=${files.join(';')}`, '-P', join(source, 'worker.cmake')]);
+      const worker = readFileSync(join(dir, 'worker.js'), 'utf8');
+      const line = /^const version = '([^']*)';$/m.exec(worker);
+      check(line, 'no version line in the worker');
+      return line[1];
+    };
+    const first = written(template);
+    check(written(template) === first, 'the same worker named its cache anew');
+    const changed = written(template.replace('self.skipWaiting();',
+                                             'self.skipWaiting();\n    console.log(1);'));
+    check(changed !== first, `a changed worker keeps its cache's name ${first}`);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 test('a dropped cache is not made anew; the network may answer only with this version\'s files',
      async () => {
        const copy = await siteCopy();
