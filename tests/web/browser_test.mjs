@@ -1948,13 +1948,29 @@ test('the screen is kept awake in play, let go on pause, on a hidden tab and on 
        check(await key('Return') === 1, 'not held when a run starts');
        check(await key('P') === 0, 'held while paused');
        check(await key('P') === 1, 'not held again when play goes on');
-       await hidePage(page, 300);
+       // Behind another tab: let go while the page is hidden, not only once it is seen again.
+       const other = await browser.newPage();
+       await other.bringToFront();
+       await sleep(300);
+       const behind = await page.evaluate(() => [document.visibilityState, window.wakeHeld]);
+       await page.bringToFront();
+       await other.close();
+       check(behind[0] === 'hidden' && behind[1] === 0, `behind another tab: ${behind}`);
        check(await held(2) === 0, 'held after the page was hidden (the game paused)');
        const log = await page.evaluate(() => window.wakeLog);
        check(await key('P') === 1, 'not held again when play goes on after the hidden tab');
        check(JSON.stringify(log) === JSON.stringify(['request screen', 'release', 'request screen',
                                                      'release']),
              `wake lock: ${JSON.stringify(log)}`);
+       // Back to the title through the menu: its last row, then the question's "Yes".
+       check(await key('P') === 0, 'held in the menu');
+       for (const name of ['Down', 'Down', 'Down', 'Down', 'Space', 'Down']) {
+         await key(name);
+       }
+       check(await key('Space') === 0 && await held(30) === 0, 'held on the title after the run');
+       check(await page.evaluate(() => window.Module.playing === false &&
+                                       window.Module._tarvick_paused() === 0),
+             'not back on the title');
        check(page.problems.length === 0, page.problems.join('\n'));
        await page.close();
        // Refused, or not there at all: no error, the game plays as ever.
