@@ -1556,8 +1556,8 @@ test('offline: after a first visit the page reloads without a network and a tap 
      }, ['chromium', 'firefox']);
 
 // Rebuilds a copy of the site as the next version, as a build would: another version in the
-// page and its script, a program that differs (a custom section appended to the .wasm), and a
-// worker that lists the new files' hashes and a new cache.
+// page, a program that differs (a custom section appended to the .wasm), and a worker that
+// lists the new files' hashes and a new cache.
 function nextVersion(dir, from, to) {
   const worker = join(dir, 'worker.js');
   let text = readFileSync(worker, 'utf8');
@@ -1569,8 +1569,6 @@ function nextVersion(dir, from, to) {
   };
   change('index.html', (bytes) => Buffer.from(bytes.toString('utf8')
     .replace(`Tarvick ${from}`, `Tarvick ${to}`)));
-  change('config.js', (bytes) => Buffer.from(bytes.toString('utf8')
-    .replace(`'${from}'`, `'${to}'`)));
   const section = Buffer.concat([Buffer.from([0, 9, 4]), Buffer.from('next'),
                                  Buffer.from(to.padEnd(4, ' ').slice(0, 4))]);
   change('tarvick.wasm', (bytes) => Buffer.concat([bytes, section]));
