@@ -1996,10 +1996,17 @@ test('the screen is kept awake in play, let go on pause, on a hidden tab and on 
 test('axe finds no accessibility violation on a desktop and on a phone, controls shown',
      async () => {
        const axe = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-       for (const viewport of [{ width: 1280, height: 800 }, touchViewport('phone'),
-                               touchViewport('phone', true)]) {
+       // A desktop with a keyboard, one with a touch screen too (a laptop's), a phone upright
+       // and on its side.
+       for (const viewport of [{ width: 1280, height: 800 },
+                               { width: 1280, height: 800, hasTouch: true },
+                               touchViewport('phone'), touchViewport('phone', true)]) {
          const page = await openPage('', { viewport });
          await waitForGame(page);
+         if (viewport.hasTouch) {
+           // A touch beside the picture shows the controls where the main pointer is a mouse.
+           await page.touchscreen.tap(2, 2);
+         }
          await page.evaluate(axe);
          const result = await page.evaluate(async () => {
            const found = await window.axe.run(document);
