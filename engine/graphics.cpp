@@ -37,6 +37,20 @@ EM_JS(void, forget_gl_objects, (), {
 #endif
 
 #ifdef __EMSCRIPTEN__
+// In a browser full screen is the page's: the whole page goes full screen, touch controls and
+// all, where SDL would take the canvas alone. The page tells the game when it enters or leaves
+// full screen, also by itself (Escape, the back gesture), through tarvick_fullscreen. Browsers
+// allow it for a few seconds after a key or a tap, so a call from the frame after one works.
+// clang-format off
+EM_JS(void, ask_page_fullscreen, (), {
+    if (typeof Module.onToggleFullscreen === 'function') {
+        Module.onToggleFullscreen();
+    }
+});
+// clang-format on
+#endif
+
+#ifdef __EMSCRIPTEN__
 // In a browser the page sizes the canvas on the screen, and the browser scales the drawing with
 // hard pixel edges. A resizable window would make the page's size (fractional on many phones)
 // its drawing buffer, and the picture would be scaled twice, the second time unevenly.
@@ -94,9 +108,11 @@ int rnd(float value) {
 
 Graphics::Graphics(const Config& config) : config(config) {
     Uint32 flags = kWindowFlags;
+#ifndef __EMSCRIPTEN__
     if (config.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
+#endif
     const auto create_window = [&config](Uint32 window_flags) {
         return SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, config.width * config.scale,
@@ -116,9 +132,13 @@ Graphics::Graphics(const Config& config) : config(config) {
         renderer_flags |= SDL_RENDERER_PRESENTVSYNC;
     }
     renderer.reset(SDL_CreateRenderer(window.get(), -1, renderer_flags));
+#ifdef __EMSCRIPTEN__
+    set_window_size();
+#else
     if (!config.fullscreen) {
         set_window_size();
     }
+#endif
     // Set after the renderer exists and before any texture, so every texture scales crisply.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_RenderSetLogicalSize(renderer.get(), config.width, config.height);
@@ -140,11 +160,16 @@ void Graphics::flip() {
 }
 
 void Graphics::toggle_fullscreen() {
+#ifdef __EMSCRIPTEN__
+    // The flag follows when the page reports the change.
+    ask_page_fullscreen();
+#else
     config.fullscreen = !config.fullscreen;
     SDL_SetWindowFullscreen(window.get(), config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!config.fullscreen) {
         set_window_size();
     }
+#endif
 }
 
 void Graphics::set_window_size() {

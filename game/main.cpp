@@ -280,6 +280,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_button(int button, int down) {
     Input::push_button(static_cast<Input::Button>(button), down != 0);
 }
 
+// The page says whether it is full screen, whenever that changes (the game's full screen key
+// or menu row asked it, its own button, or the browser left by itself): the pause menu shows it.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_fullscreen(int on) {
+    if (!run) {
+        return;
+    }
+    run->game.config.fullscreen = on != 0;
+    if (run->game.graphics) {
+        run->game.graphics->config.fullscreen = on != 0;
+    }
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void tarvick_context_lost() {
     if (!run || run->context_lost) {
         return;

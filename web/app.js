@@ -3,8 +3,8 @@
 // run is played.
 
 // ---------------------------------------------------------------------------------------------
-// Full screen: the F key and the touch controls' button. Browsers allow it only from within a
-// key's or a tap's own event.
+// Full screen: the whole page, asked by the game (its full screen key, its pause menu's row) and
+// by the touch controls' button. Browsers allow it only for a few seconds after a key or a tap.
 export const canFullscreen = !!(document.fullscreenEnabled &&
                                 document.documentElement.requestFullscreen);
 

@@ -410,23 +410,25 @@ layout();
 fullscreenButton(fullscreen);
 const setPlaying = screenKeeper();
 
-// Keys the browser would scroll the page with go to the game only. F is the page's: browsers
-// allow full screen only from within the key's own event.
+// Keys the browser would scroll the page with go to the game only. Every key goes to the game,
+// full screen's too: the game asks the page (Module.onToggleFullscreen) for whatever key the
+// player gave it.
 const scrolling = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Space', 'PageUp',
                    'PageDown', 'Home', 'End'];
 function onKey(event) {
-  if (event.code === 'KeyF' && !event.ctrlKey && !event.altKey && !event.metaKey) {
-    if (event.type === 'keydown' && !event.repeat) {
-      toggleFullscreen();
-    }
-    event.preventDefault();
-    event.stopImmediatePropagation();
-  } else if (scrolling.indexOf(event.code) >= 0) {
+  if (scrolling.indexOf(event.code) >= 0) {
     event.preventDefault();
   }
 }
 window.addEventListener('keydown', onKey, true);
 window.addEventListener('keyup', onKey, true);
+// The game's full screen flag (its pause menu's row) follows the page's, however it changes.
+function reportFullscreen() {
+  if (window.Module && typeof window.Module._tarvick_fullscreen === 'function') {
+    window.Module._tarvick_fullscreen(document.fullscreenElement ? 1 : 0);
+  }
+}
+document.addEventListener('fullscreenchange', reportFullscreen);
 document.getElementById('stage').addEventListener('mousedown', function () {
   canvas.focus({ preventScroll: true });
 });
@@ -517,6 +519,11 @@ function start() {
       controls = table;
       Module.controls = table;
     },
+    // The game's full screen key and its pause menu's row: the page goes full screen, its
+    // controls with it, and reports the change back (reportFullscreen).
+    onToggleFullscreen: toggleFullscreen,
+    // After the game's start: the page may have gone full screen while it loaded.
+    postRun: reportFullscreen,
     onAbort: function (what) {
       fail('The game stopped with an error (' + what + '). Reload the page to try again.');
     },

@@ -7,7 +7,8 @@ import { readFile, realpath, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-// The type each kind of file of the site is served as; the zip check reads it from here too.
+// The type each kind of file of the site is served as (the zip check holds its own table of what
+// browsers require).
 export const contentTypes = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',

@@ -43,8 +43,10 @@ get_filename_component(web_zip ${web_site}/../tarvick-${PROJECT_VERSION}-web.zip
 # The page shows the version: @PROJECT_VERSION@ in it becomes the project's version (and any
 # other @NAME@ that of a CMake variable, so the page has no other such words).
 configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_BINARY_DIR}/index.html @ONLY)
-# The page's script learns the version and the picture's size from config.js, written here; the
-# size is read from the game's configuration (game/config.h).
+# The page's script learns the picture's size from config.js, written here, read from the game's
+# configuration (game/config.h), whose change configures anew.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/game/config.h)
 file(STRINGS ${PROJECT_SOURCE_DIR}/game/config.h picture_size
      REGEX "^constexpr int kPicture(Width|Height) = [0-9]+;$")
 foreach(line IN LISTS picture_size)

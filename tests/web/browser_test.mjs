@@ -1556,8 +1556,8 @@ test('offline: after a first visit the page reloads without a network and a tap 
      }, ['chromium', 'firefox']);
 
 // Rebuilds a copy of the site as the next version, as a build would: another version in the
-// page and its script, a program that differs (a custom section appended to the .wasm), and a
-// worker that lists the new files' hashes and a new cache.
+// page, a program that differs (a custom section appended to the .wasm), and a worker that
+// lists the new files' hashes and a new cache.
 function nextVersion(dir, from, to) {
   const worker = join(dir, 'worker.js');
   let text = readFileSync(worker, 'utf8');
@@ -1569,12 +1569,10 @@ function nextVersion(dir, from, to) {
   };
   change('index.html', (bytes) => Buffer.from(bytes.toString('utf8')
     .replace(`Tarvick ${from}`, `Tarvick ${to}`)));
-  change('config.js', (bytes) => Buffer.from(bytes.toString('utf8')
-    .replace(`'${from}'`, `'${to}'`)));
   const section = Buffer.concat([Buffer.from([0, 9, 4]), Buffer.from('next'),
                                  Buffer.from(to.padEnd(4, ' ').slice(0, 4))]);
   change('tarvick.wasm', (bytes) => Buffer.concat([bytes, section]));
-  text = text.replace(/'tarvick-[^']*'/, `'tarvick-${to}-next'`);
+  text = text.replace(/^const version = '[^']*';$/m, `const version = '${to}-next';`);
   writeFileSync(worker, text);
   return statSync(join(dir, 'tarvick.wasm')).size;
 }
@@ -1619,13 +1617,144 @@ test('update: a new version is offered, runs after the reload, and only its cach
          check(after.version === `Tarvick ${to}`, `the page runs ${after.version}`);
          check(JSON.stringify(after.programs) === JSON.stringify([size]),
                `programs run: ${JSON.stringify(after.programs)}, not the new one's ${size} bytes`);
-         check(after.caches.length === 1 && after.caches[0] === `tarvick-${to}-next`,
+         check(after.caches.length === 1 && /^tarvick-[0-9a-f]{8}-/.test(after.caches[0]) &&
+               after.caches[0].endsWith(`-${to}-next`),
                `caches left: ${JSON.stringify(after.caches)}`);
          check(page.problems.length === 0, page.problems.join('\n'));
        } finally {
          await page.close();
          copy.close();
          copy.remove();
+       }
+     });
+
+test('a worker changed alone names its cache anew', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'tarvick-worker-'));
+  try {
+    const files = ['index.html', 'config.js', 'tarvick.wasm'];
+    for (const name of files) {
+      cpSync(join(site, name), join(dir, name));
+    }
+    const source = new URL('../../web/', import.meta.url).pathname;
+    const template = readFileSync(join(source, 'worker.js.in'), 'utf8');
+    // The worker the build writes from a template; the version line names its cache.
+    const written = (text) => {
+      writeFileSync(join(dir, 'worker.js.in'), text);
+      execFileSync('cmake', [`-DSITE=${dir}`, '-DVERSION=1.2.3',
+                             `-DTEMPLATE=${join(dir, 'worker.js.in')}`,
+                             `-DFILES=${files.join(';')}`, '-P', join(source, 'worker.cmake')]);
+      const worker = readFileSync(join(dir, 'worker.js'), 'utf8');
+      const line = /^const version = '([^']*)';$/m.exec(worker);
+      check(line, 'no version line in the worker');
+      return line[1];
+    };
+    const first = written(template);
+    check(written(template) === first, 'the same worker named its cache anew');
+    const changed = written(template.replace('self.skipWaiting();',
+                                             'self.skipWaiting();\n    console.log(1);'));
+    check(changed !== first, `a changed worker keeps its cache's name ${first}`);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('a dropped cache is not made anew; the network may answer only with this version\'s files',
+     async () => {
+       const copy = await siteCopy();
+       // The size of every program the page hands WebAssembly.
+       const page = await openPage('', {
+         base: copy.url,
+         before: () => {
+           const instantiate = WebAssembly.instantiate;
+           window.programs = [];
+           WebAssembly.instantiate = function (source, ...rest) {
+             window.programs.push(source.byteLength);
+             return instantiate.call(this, source, ...rest);
+           };
+         },
+       });
+       try {
+         await waitForGame(page);
+         await waitForWorker(page);
+         const size = statSync(join(copy.dir, 'tarvick.wasm')).size;
+         // The browser drops the cache (short of storage): the same files from the network run.
+         const drop = () => page.evaluate(async () => {
+           for (const name of await caches.keys()) {
+             await caches.delete(name);
+           }
+         });
+         await drop();
+         await page.reload({ waitUntil: 'load' });
+         await waitForGame(page);
+         let after = await page.evaluate(async () => ({
+           programs: window.programs, caches: await caches.keys(),
+         }));
+         check(JSON.stringify(after.programs) === JSON.stringify([size]),
+               `programs run: ${JSON.stringify(after.programs)}`);
+         check(after.caches.length === 0, `caches made anew: ${JSON.stringify(after.caches)}`);
+         // The server has another program meanwhile: the page does not run it.
+         const section = Buffer.concat([Buffer.from([0, 9, 4]), Buffer.from('next'),
+                                        Buffer.from('xxxx')]);
+         writeFileSync(join(copy.dir, 'tarvick.wasm'),
+                       Buffer.concat([readFileSync(join(copy.dir, 'tarvick.wasm')), section]));
+         await page.reload({ waitUntil: 'load' });
+         await page.waitForFunction(() => !document.getElementById('message').hidden,
+                                    { timeout: 30000 });
+         after = await page.evaluate(() => ({
+           programs: window.programs,
+           message: document.getElementById('message').textContent,
+         }));
+         check(after.programs.length === 0, `programs run: ${JSON.stringify(after.programs)}`);
+         check(/tarvick\.wasm/.test(after.message), `the page says: ${after.message}`);
+       } finally {
+         await page.close();
+         copy.close();
+         copy.remove();
+       }
+     });
+
+test('two copies of the game on one host keep their own caches, each playing offline',
+     async () => {
+       // One server, two folders: the second holds the next version.
+       const dir = mkdtempSync(join(tmpdir(), 'tarvick-apps-'));
+       cpSync(site, join(dir, 'a'), { recursive: true });
+       cpSync(site, join(dir, 'b'), { recursive: true });
+       const served = await serve(dir);
+       const host = {
+         close: () => {
+           served.server.close();
+           served.server.closeAllConnections();
+         },
+       };
+       const pages = [];
+       try {
+         const first = await openPage('', { base: `${served.url}a/` });
+         pages.push(first);
+         await waitForGame(first);
+         await waitForWorker(first);
+         const from = await first.$eval('#version', (span) => span.textContent.split(' ')[1]);
+         nextVersion(join(dir, 'b'), from, from.replace(/\d+$/, (n) => String(Number(n) + 1)));
+         const second = await openPage('', { base: `${served.url}b/` });
+         pages.push(second);
+         await waitForGame(second);
+         await waitForWorker(second);
+         const kept = await first.evaluate(async () => {
+           const names = await caches.keys();
+           return Promise.all(names.map(async (name) =>
+             `${name}: ${(await (await caches.open(name)).keys()).length}`));
+         });
+         check(kept.length === 2 && kept.every((line) => !/: 0$/.test(line)),
+               `caches: ${JSON.stringify(kept)}`);
+         // In front again, so that its frames run.
+         await first.bringToFront();
+         await offlineReload(host, first);
+         check(first.problems.length === 0, first.problems.join('\n'));
+       } finally {
+         for (const page of pages) {
+           await page.close();
+         }
+         host.close();
+         rmSync(dir, { recursive: true, force: true });
        }
      });
 
@@ -1666,6 +1795,109 @@ test('full screen by touch: the button enters and follows the browser leaving; h
        const hiddenButton = await without.$eval('#fullscreen', (b) => b.offsetParent === null);
        check(hiddenButton, 'the button is shown without the Fullscreen API');
        await without.close();
+     });
+
+// Reads an expression in the page as a script of its own would, without the user gesture that
+// puppeteer's evaluate lends (with it the page could go full screen whatever a key did).
+async function plainEvaluate(cdp, expression) {
+  const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', {
+    expression, returnByValue: true, userGesture: false,
+  });
+  check(!exceptionDetails, `${expression}: ${JSON.stringify(exceptionDetails)}`);
+  return result.value;
+}
+async function plainWait(cdp, expression, what, ms = 5000) {
+  const until = Date.now() + ms;
+  while (!(await plainEvaluate(cdp, expression))) {
+    check(Date.now() < until, what);
+    await sleep(50);
+  }
+}
+
+test('full screen follows the keys the player gives it and the menu; the menu shows the page\'s',
+     async () => {
+       const context = await browser.createBrowserContext();
+       try {
+         // Frames at the browser's own pace: the game asks for full screen from the frame after
+         // the key, as a player's browser sees it.
+         const page = await openPage('', { viewport: { width: 1000, height: 800 }, context });
+         await waitForGame(page);
+         const cdp = await page.createCDPSession();
+         const key = async (name) => {
+           await page.keyboard.press(name);
+           await sleep(150);
+         };
+         await key('Enter');
+         await sleep(300);
+         await key('KeyP');
+         // The controls page; full screen (the last action) gets G, then the pause gets F,
+         // which full screen loses.
+         for (const name of ['ArrowDown', 'ArrowDown', 'Space', ...Array(7).fill('ArrowDown'),
+                             'Space', 'KeyG', 'ArrowUp', 'ArrowUp', 'Space', 'KeyF']) {
+           await key(name);
+         }
+         const keys = await page.evaluate(() => window.Module.keys);
+         check(keys.full_screen === 'G' && keys.pause.split(', ').includes('F'),
+               `F and G not captured: ${JSON.stringify(keys)}`);
+         const legend = await page.evaluate(() => document.getElementById('keys').textContent);
+         const legendKeys = (what) => (legend.split(' · ').find((part) => part.endsWith(` ${what}`))
+           || '').split(' ')[0].split('/');
+         check(legendKeys('full screen').join() === 'G' && legendKeys('menu').includes('F'),
+               `the legend: ${legend}`);
+         await key('Escape');
+         check(await page.evaluate(() => window.Module._tarvick_paused()) === 0,
+               'the menu is still open');
+         // F pauses now, and the page stays as it is.
+         await key('KeyF');
+         check(await page.evaluate(() => window.Module._tarvick_paused()) === 1, 'F did not pause');
+         check(await page.evaluate(() => document.fullscreenElement === null),
+               'F made the page full screen');
+         await key('Escape');
+         // Whatever activation puppeteer's calls lent the page is spent before G is pressed.
+         await plainWait(cdp, '!navigator.userActivation.isActive',
+                         'the page keeps a user activation', 10000);
+         await page.keyboard.press('KeyG');
+         await plainWait(cdp, 'document.fullscreenElement === document.documentElement',
+                         'G did not make the page full screen');
+         await sleep(150);
+         await page.keyboard.press('KeyG');
+         await plainWait(cdp, 'document.fullscreenElement === null', 'G did not leave full screen');
+         check(page.problems.length === 0, page.problems.join('\n'));
+         await page.close();
+       } finally {
+         await context.close();
+       }
+
+       // The menu's row: the page goes full screen, and the row says what the browser does,
+       // also when it leaves full screen by itself (as on Escape, which headless Chromium does
+       // not act on).
+       const open = ['frames:2', ...press('Tab', 60), ...press('P', 2), ...press('Down', 2),
+                     ...press('Down', 2), ...press('Down', 2)];
+       const reference = desktopShots([...open, 'shot:off', ...press('Space', 2), 'shot:on']);
+       check(differingPixels(reference.on, reference.off) > 0, 'the desktop\'s row did not change');
+       const page = await openPage(`?seed=${seed}&frame_ms=${frameMs}`,
+                                   { viewport: touchViewport('phone') });
+       await waitForGame(page);
+       // Fingers, so that the touch controls stay on the screen.
+       const fingers = await touchDriver(page);
+       const shots = await pageShots(page, [...open, 'shot:off'], fingers);
+       assertSamePicture(shots.off, reference.off, 'the menu before', kBlendTolerance);
+       await fingers.down('Space');
+       await page.evaluate(() => window.Module._tarvick_frames(1));
+       await fingers.up('Space');
+       await page.evaluate(() => window.Module._tarvick_frames(2));
+       await page.waitForFunction(() => document.fullscreenElement === document.documentElement,
+                                  { timeout: 5000 });
+       assertSamePicture(await framesAndPicture(page, 2), reference.on, 'the menu in full screen',
+                         kBlendTolerance);
+       check(await page.evaluate(() => !document.getElementById('dpad').hidden),
+             'the touch controls are gone in full screen');
+       await page.evaluate(() => document.exitFullscreen());
+       await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+       assertSamePicture(await framesAndPicture(page, 2), reference.off,
+                         'the menu after the browser left full screen', kBlendTolerance);
+       check(page.problems.length === 0, page.problems.join('\n'));
+       await page.close();
      });
 
 // A stand-in for navigator.wakeLock that records what the page asks of it: headless Chromium
@@ -1714,13 +1946,29 @@ test('the screen is kept awake in play, let go on pause, on a hidden tab and on 
        check(await key('Return') === 1, 'not held when a run starts');
        check(await key('P') === 0, 'held while paused');
        check(await key('P') === 1, 'not held again when play goes on');
-       await hidePage(page, 300);
+       // Behind another tab: let go while the page is hidden, not only once it is seen again.
+       const other = await browser.newPage();
+       await other.bringToFront();
+       await sleep(300);
+       const behind = await page.evaluate(() => [document.visibilityState, window.wakeHeld]);
+       await page.bringToFront();
+       await other.close();
+       check(behind[0] === 'hidden' && behind[1] === 0, `behind another tab: ${behind}`);
        check(await held(2) === 0, 'held after the page was hidden (the game paused)');
        const log = await page.evaluate(() => window.wakeLog);
        check(await key('P') === 1, 'not held again when play goes on after the hidden tab');
        check(JSON.stringify(log) === JSON.stringify(['request screen', 'release', 'request screen',
                                                      'release']),
              `wake lock: ${JSON.stringify(log)}`);
+       // Back to the title through the menu: its last row, then the question's "Yes".
+       check(await key('P') === 0, 'held in the menu');
+       for (const name of ['Down', 'Down', 'Down', 'Down', 'Space', 'Down']) {
+         await key(name);
+       }
+       check(await key('Space') === 0 && await held(30) === 0, 'held on the title after the run');
+       check(await page.evaluate(() => window.Module.playing === false &&
+                                       window.Module._tarvick_paused() === 0),
+             'not back on the title');
        check(page.problems.length === 0, page.problems.join('\n'));
        await page.close();
        // Refused, or not there at all: no error, the game plays as ever.
@@ -1748,10 +1996,17 @@ test('the screen is kept awake in play, let go on pause, on a hidden tab and on 
 test('axe finds no accessibility violation on a desktop and on a phone, controls shown',
      async () => {
        const axe = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-       for (const viewport of [{ width: 1280, height: 800 }, touchViewport('phone'),
-                               touchViewport('phone', true)]) {
+       // A desktop with a keyboard, one with a touch screen too (a laptop's), a phone upright
+       // and on its side.
+       for (const viewport of [{ width: 1280, height: 800 },
+                               { width: 1280, height: 800, hasTouch: true },
+                               touchViewport('phone'), touchViewport('phone', true)]) {
          const page = await openPage('', { viewport });
          await waitForGame(page);
+         if (viewport.hasTouch) {
+           // A touch beside the picture shows the controls where the main pointer is a mouse.
+           await page.touchscreen.tap(2, 2);
+         }
          await page.evaluate(axe);
          const result = await page.evaluate(async () => {
            const found = await window.axe.run(document);

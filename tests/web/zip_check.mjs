@@ -6,7 +6,8 @@
 // - the page shows the version in the zip's name;
 // - the app's manifest names its icons, at their sizes; the service worker keeps every other
 //   file of the zip, with its hash, in a cache named by the version;
-// - served by web/serve.mjs, every file comes back whole with the type browsers expect.
+// - served by web/serve.mjs, every file comes back whole with the type browsers require (a
+//   table of this check's own, not the server's).
 // Needs `unzip`.
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -16,7 +17,21 @@ import { basename, dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const { serve, contentTypes } = await import(join(here, '..', '..', 'web', 'serve.mjs'));
+const { serve } = await import(join(here, '..', '..', 'web', 'serve.mjs'));
+
+// The types browsers require of each kind of file (the part of Content-Type before any ';'),
+// written here rather than read from the server, whose answers this checks: a module script
+// must be JavaScript, a program streamed to WebAssembly application/wasm, the app's manifest
+// JSON. The content's .data the page fetches as bytes, whatever its type.
+const requiredTypes = {
+  '.html': ['text/html'],
+  '.js': ['text/javascript'],
+  '.wasm': ['application/wasm'],
+  '.json': ['application/json', 'application/manifest+json'],
+  '.webmanifest': ['application/manifest+json', 'application/json'],
+  '.png': ['image/png'],
+  '.data': null,
+};
 
 const failures = [];
 function check(ok, message) {
@@ -45,7 +60,7 @@ const entries = run('unzip', ['-Z1', zip]).split('\n').filter((line) => line !==
 check(entries.includes('index.html'), 'no index.html at the root of the zip');
 for (const entry of entries) {
   check(!entry.includes('/') && !entry.includes('\\'), `${entry} is not at the root of the zip`);
-  check(contentTypes[extname(entry)], `${entry}: a file of a type the server does not know`);
+  check(extname(entry) in requiredTypes, `${entry}: a kind of file this check does not know`);
 }
 
 function finish() {
@@ -125,7 +140,8 @@ try {
     for (const name of kept.keys()) {
       check(entries.includes(name), `worker.js keeps ${name}, which is not in the zip`);
     }
-    check(worker.includes(`'tarvick-${version}-`), 'the worker\'s cache is not named by the version');
+    check(worker.includes(`const version = '${version}-`),
+          'the worker\'s cache is not named by the version');
   }
   const shown = (page.match(/<span id="version">([^<]*)<\/span>/) || [])[1];
   check(shown === `Tarvick ${version}`, `the page shows the version "${shown}"`);
@@ -138,9 +154,10 @@ try {
     const response = await fetch(served.url + path);
     const body = Buffer.from(await response.arrayBuffer());
     const type = response.headers.get('Content-Type') || '';
+    const wanted = requiredTypes[extname(file)];
     check(response.status === 200, `/${path}: status ${response.status}`);
-    check(type === contentTypes[extname(file)],
-          `/${path}: served as ${type}, not ${contentTypes[extname(file)]}`);
+    check(!wanted || wanted.includes(type.split(';')[0].trim().toLowerCase()),
+          `/${path}: served as ${type}, not ${wanted && wanted.join(' or ')}`);
     check(body.length === statSync(join(dir, file)).size, `/${path}: not served whole`);
   }
   console.log(`${basename(zip)}: ${entries.length} files at the root (${entries.join(', ')}); ` +
