@@ -159,7 +159,7 @@ void Game::run_menu() {
             if (take && menu.chosen == static_cast<int>(PauseMenu::Answer::Leave)) {
                 leaving = true;
             } else if (take) {
-                menu.show(Page::Main, static_cast<int>(Item::Leave));
+                set_paused(false);
             }
             break;
     }

@@ -370,7 +370,7 @@ TEST(PauseMenu, ConflictsEscapeAndReset) {
     EXPECT_TRUE(Settings::load(place).keys.empty());
 }
 
-// "Back to the title" asks first; "No" returns to the menu, "Yes" ends the run as a lost
+// "Back to the title" asks first; "No, play on" plays on, "Yes" ends the run as a lost
 // negotiation does: the title, unpaused, and the next run starts afresh.
 TEST(PauseMenu, BackToTheTitleAsksThenLandsOnAFreshTitle) {
     SettingsFolder folder;
@@ -384,10 +384,13 @@ TEST(PauseMenu, BackToTheTitleAsksThenLandsOnAFreshTitle) {
     EXPECT_EQ(game.menu_view().title, "Leave this run?");
     EXPECT_EQ(play.chosen_row().label, "No, play on");
     play.tap(SDL_SCANCODE_SPACE);
-    EXPECT_EQ(game.menu.page, Page::Main);
+    EXPECT_FALSE(game.paused) << "No, play on";
     EXPECT_NE(dynamic_cast<MazeScreen*>(game.screen.get()), nullptr);
 
+    play.tap(SDL_SCANCODE_ESCAPE);
+    play.tap(SDL_SCANCODE_UP);
     play.tap(SDL_SCANCODE_SPACE);
+    ASSERT_EQ(game.menu.page, Page::Leave);
     play.tap(SDL_SCANCODE_DOWN);
     EXPECT_EQ(play.chosen_row().label, "Yes, back to the title");
     play.tap(SDL_SCANCODE_SPACE);
