@@ -185,9 +185,9 @@ bool Game::regain_renderer() {
     if (audio && !paused) {
         audio->resume();
     }
-    // Presses made while the game could not be seen do nothing; releases still count.
-    SDL_FlushEvent(SDL_KEYDOWN);
-    SDL_FlushEvent(SDL_CONTROLLERBUTTONDOWN);
+    // Presses made while the game could not be seen do nothing (the page's touch controls'
+    // too); releases still count.
+    Input::drop_queued_presses();
     return true;
 }
 

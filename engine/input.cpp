@@ -200,6 +200,18 @@ void Input::push_command(Command command) {
     push_pressed(kCommandCode + static_cast<int>(command), true);
 }
 
+void Input::drop_queued_presses() {
+    SDL_FlushEvent(SDL_KEYDOWN);
+    SDL_FlushEvent(SDL_CONTROLLERBUTTONDOWN);
+    SDL_FilterEvents(
+        [](void*, SDL_Event* event) {
+            const bool pushed_press =
+                event->type == pushed_event_type() && event->user.code % 2 != 0;
+            return pushed_press ? 0 : 1;
+        },
+        nullptr);
+}
+
 void Input::pushed(const SDL_Event& event) {
     const int code = event.user.code / 2;
     const bool down = event.user.code % 2 != 0;

@@ -84,6 +84,9 @@ public:
     // controller would: for input from elsewhere (a page's touch controls).
     static void push_button(Button button, bool down);
     static void push_command(Command command);
+    // Drops the presses still queued: key-downs, controller button-downs and the presses of
+    // push_button and push_command. Releases stay, so that nothing is left held.
+    static void drop_queued_presses();
 
     Input();
 
