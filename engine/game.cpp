@@ -197,7 +197,7 @@ void Game::set_paused(bool pause) {
     }
     paused = pause;
     if (paused) {
-        menu.open();
+        menu.open(screen && screen->can_leave_run());
         audio->pause();
     } else {
         audio->resume();

@@ -11,10 +11,11 @@ using Page = PauseMenu::Page;
 
 constexpr int kControlsRows = Input::kActionCount + 2;
 
-int rows_of(Page page) {
-    switch (page) {
+int rows_of(const PauseMenu& menu) {
+    switch (menu.page) {
         case Page::Main:
-            return static_cast<int>(Item::Count);
+            // "Back to the title" is the last row.
+            return static_cast<int>(Item::Count) - (menu.can_leave ? 0 : 1);
         case Page::Controls:
             return kControlsRows;
         case Page::Leave:
@@ -96,7 +97,7 @@ void Game::run_menu() {
         set_paused(false);
         return;
     }
-    const int rows = rows_of(menu.page);
+    const int rows = rows_of(menu);
     if (input.is_pressed(Input::Button::Up)) {
         menu.move(-1, rows);
     }
@@ -131,7 +132,7 @@ void Game::run_menu() {
                     }
                     break;
                 case Item::Leave:
-                    if (take) {
+                    if (take && menu.can_leave) {
                         menu.show(Page::Leave, static_cast<int>(PauseMenu::Answer::Stay));
                     }
                     break;
@@ -190,8 +191,10 @@ MenuView PauseMenu::view(const Input& input, const Settings& settings, bool full
                  ""},
                 {"Controls...", "", ""},
                 {"Full screen", full ? "on" : "off", ""},
-                {"Back to the title", "", ""},
             };
+            if (menu.can_leave) {
+                view.rows.push_back({"Back to the title", "", ""});
+            }
             view.note = menu.note.empty() ? "Escape plays on, " + take + " takes" : menu.note;
             break;
         }

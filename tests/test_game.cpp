@@ -465,6 +465,36 @@ TEST(GamePause, MuteWorksWhilePausedAndKeepsThePause) {
     }));
 }
 
+// A pausable screen that names no way out of its run: its menu has no "Back to the title", so
+// nothing in it can end the loop.
+TEST(GamePause, AScreenWithNoWayOutHasNoBackToTheTitle) {
+    std::vector<std::string> log;
+    Game game(windowed_game_config(64, 48));
+    std::uint32_t now = 0;
+    game.start(pausable(new LogScreen(log, "a", 1000)), now);
+    push_key(SDL_SCANCODE_P, true);
+    push_key(SDL_SCANCODE_P, false);
+    ASSERT_TRUE(game.step(now += 16));
+    ASSERT_TRUE(game.paused);
+    const MenuView view = game.menu_view();
+    ASSERT_FALSE(view.rows.empty());
+    for (const MenuView::Row& row : view.rows) {
+        EXPECT_NE(row.label, "Back to the title");
+    }
+    // Up from the first row wraps to the last row shown, and taking it keeps the loop going.
+    push_key(SDL_SCANCODE_UP, true);
+    push_key(SDL_SCANCODE_UP, false);
+    ASSERT_TRUE(game.step(now += 16));
+    EXPECT_EQ(game.menu.chosen, static_cast<int>(view.rows.size()) - 1);
+    game.menu.chosen = static_cast<int>(PauseMenu::Item::Leave);
+    push_key(SDL_SCANCODE_SPACE, true);
+    push_key(SDL_SCANCODE_SPACE, false);
+    ASSERT_TRUE(game.step(now += 16));
+    ASSERT_TRUE(game.step(now += 16));
+    EXPECT_TRUE(game.paused);
+    EXPECT_EQ(game.menu.page, PauseMenu::Page::Main);
+}
+
 TEST(Screen, FpsOverTheLastThirtyFrames) {
     std::vector<std::string> log;
     LogScreen screen(log, "a", 1);

@@ -153,7 +153,7 @@ TEST(PauseMenu, UpAndDownMoveThroughEveryRowAndWrap) {
             }
         }
     }
-    play.h.game.menu.open();
+    play.h.game.menu.open(true);
     std::vector<std::string> labels;
     for (const MenuView::Row& row : play.h.game.menu_view().rows) {
         labels.push_back(row.label);
