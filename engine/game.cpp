@@ -249,6 +249,8 @@ void Game::keep_settings(const std::string& place, const std::string& header) {
 }
 
 void Game::apply_settings() {
+    // Level 0 is the sound off, whatever the file says.
+    settings.muted = settings.muted || settings.sound_level == 0;
     if (audio) {
         audio->set_sound_level(settings.sound_level);
         audio->set_muted(settings.muted);
@@ -258,7 +260,12 @@ void Game::apply_settings() {
 
 void Game::toggle_mute() {
     settings.muted = !settings.muted;
+    // Level 0 is reached from level 1 in the menu: the sound comes back there.
+    if (!settings.muted && settings.sound_level == 0) {
+        settings.sound_level = 1;
+    }
     if (audio) {
+        audio->set_sound_level(settings.sound_level);
         audio->set_muted(settings.muted);
     }
     save_settings();
@@ -266,10 +273,10 @@ void Game::toggle_mute() {
 
 void Game::set_sound_level(int level) {
     settings.sound_level = std::clamp(level, 0, Settings::kMaxSoundLevel);
-    settings.muted = false;
+    settings.muted = settings.sound_level == 0;
     if (audio) {
         audio->set_sound_level(settings.sound_level);
-        audio->set_muted(false);
+        audio->set_muted(settings.muted);
     }
     save_settings();
 }

@@ -74,10 +74,12 @@ public:
     // comment line header, and survive the program; they are loaded from there at once. Without
     // a place they last as long as the game.
     void keep_settings(const std::string& place, const std::string& header);
-    // All sound off, or on again; remembered in the settings, which are written out without
-    // holding up the frame.
+    // All sound off, or on again at its level (at 1 from level 0); remembered in the settings,
+    // which are written out without holding up the frame.
     void toggle_mute();
-    // The level of all sound, 0 to 10, heard at once; sound that was off comes on. Remembered.
+    // The level of all sound, 0 to Settings::kMaxSoundLevel, heard at once. Level 0 is the sound
+    // off, as toggle_mute switches it (so that nothing says the sound is on while none can be
+    // heard); any other level switches sound that was off on. Remembered.
     void set_sound_level(int level);
     // Keeps the settings at their place, with the keys of the actions as they are now.
     void save_settings();

@@ -116,9 +116,9 @@ void Game::run_menu() {
                     }
                     break;
                 case Item::Sound:
+                    // From the level kept while the sound is off, too: off at 7, left gives 6.
                     if (side != 0) {
-                        const int level = settings.muted ? 0 : settings.sound_level;
-                        set_sound_level(level + side);
+                        set_sound_level(settings.sound_level + side);
                     }
                     break;
                 case Item::Controls:

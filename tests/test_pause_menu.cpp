@@ -228,7 +228,9 @@ TEST(PauseMenu, TheRowsDoWhatTheySayWithAKeyboardOrAController) {
 
 // Left and right set the level of all sound, heard at once (the mixer's master volume), and the
 // settings keep it (written off the frame: the test waits for the writer before it reads); M
-// switches it off and back to the same level; 0 is silence. A restart starts at the kept level.
+// switches it off and back to the same level, and while it is off left and right step from that
+// level. Level 0 is the sound off, as M switches it, and M brings it back at 1. A restart starts
+// at the kept level.
 TEST(PauseMenu, TheSoundLevelIsHeardAtOnceAndKept) {
     SettingsFolder folder;
     const std::string place = folder.place();
@@ -251,14 +253,34 @@ TEST(PauseMenu, TheSoundLevelIsHeardAtOnceAndKept) {
         EXPECT_EQ(play.chosen_row().value, "off (M)");
         play.tap(SDL_SCANCODE_M);
         EXPECT_EQ(Mix_MasterVolume(-1), 7 * MIX_MAX_VOLUME / 10);
-        // Right past the top stays at 10; left past the bottom at 0.
+        // Off at 7: left and right step from 7 and bring the sound back.
+        struct Step {
+            SDL_Scancode key;
+            int level;
+        };
+        for (const Step& step : {Step{SDL_SCANCODE_LEFT, 6}, Step{SDL_SCANCODE_RIGHT, 7}}) {
+            SCOPED_TRACE(step.level);
+            play.tap(SDL_SCANCODE_M);
+            ASSERT_TRUE(game.settings.muted);
+            play.tap(step.key);
+            EXPECT_FALSE(game.settings.muted);
+            EXPECT_EQ(game.settings.sound_level, step.level);
+            EXPECT_EQ(Mix_MasterVolume(-1), step.level * MIX_MAX_VOLUME / 10);
+        }
+        // Right past the top stays at 10; left past the bottom at 0, which is the sound off.
         play.taps(SDL_SCANCODE_RIGHT, 5);
         EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
         play.taps(SDL_SCANCODE_LEFT, 12);
         EXPECT_EQ(game.settings.sound_level, 0);
+        EXPECT_TRUE(game.settings.muted) << "nothing heard, yet the sound said on";
         EXPECT_EQ(Mix_MasterVolume(-1), 0);
-        // Muted, a change of level brings the sound back at the new level.
+        EXPECT_EQ(play.chosen_row().value, "off (M)");
+        // M brings it back at 1, and so does right.
         play.tap(SDL_SCANCODE_M);
+        EXPECT_FALSE(game.settings.muted);
+        EXPECT_EQ(Mix_MasterVolume(-1), 1 * MIX_MAX_VOLUME / 10);
+        play.tap(SDL_SCANCODE_LEFT);
+        EXPECT_TRUE(game.settings.muted);
         play.taps(SDL_SCANCODE_RIGHT, 4);
         EXPECT_FALSE(game.settings.muted);
         EXPECT_EQ(Mix_MasterVolume(-1), 4 * MIX_MAX_VOLUME / 10);
