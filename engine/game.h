@@ -18,7 +18,11 @@
 class Game {
 public:
     // The graphics settings followed by the audio settings.
-    struct Config : Graphics::Config, Audio::Config {};
+    struct Config : Graphics::Config, Audio::Config {
+        // A short sample played at each change of the sound level in the pause menu, where all
+        // other sound holds, so that the new level is heard at once. Empty for none.
+        std::string level_sample;
+    };
 
     explicit Game(const Config& config);
     Game(const std::string& title, int width, int height);

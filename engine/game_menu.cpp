@@ -119,6 +119,10 @@ void Game::run_menu() {
                     // From the level kept while the sound is off, too: off at 7, left gives 6.
                     if (side != 0) {
                         set_sound_level(settings.sound_level + side);
+                        // Every other sound holds while paused; a fresh channel plays.
+                        if (audio && !config.level_sample.empty()) {
+                            audio->play_sample(config.level_sample);
+                        }
                     }
                     break;
                 case Item::Controls:

@@ -290,6 +290,38 @@ TEST(PauseMenu, TheSoundLevelIsHeardAtOnceAndKept) {
     EXPECT_EQ(Mix_MasterVolume(-1), 4 * MIX_MAX_VOLUME / 10);
 }
 
+// The menu holds every sound where it is: a change of the level plays the game's level sample on
+// a fresh channel, so that the new level is heard at once, while the rest stays held.
+TEST(PauseMenu, AChangeOfLevelIsHeardWhileTheRestHolds) {
+    SettingsFolder folder;
+    Play play(folder.place());
+    Game& game = play.h.game;
+    const std::string sample = game.config.level_sample;
+    ASSERT_FALSE(sample.empty());
+    game.audio->play_sample("rocket.wav");
+    play.tap(SDL_SCANCODE_ESCAPE);
+    play.tap(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(play.chosen_row().label, "Sound");
+    ASSERT_GE(Mix_Paused(-1), 1);
+    ASSERT_EQ(Mix_Playing(-1), Mix_Paused(-1)) << "a channel plays on in the menu";
+    std::vector<std::string> played;
+    game.audio->on_sample = [&played](const std::string& name) { played.push_back(name); };
+    for (SDL_Scancode key : {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT}) {
+        SCOPED_TRACE(key);
+        played.clear();
+        play.tap(key);
+        EXPECT_EQ(played, std::vector<std::string>{sample});
+        EXPECT_NE(game.audio->samples.at("content/" + sample), nullptr) << "not in content/";
+        EXPECT_GE(Mix_Playing(-1) - Mix_Paused(-1), 1) << "the level sample is not playing";
+        EXPECT_GE(Mix_Paused(-1), 1) << "the held sound plays";
+        EXPECT_EQ(Mix_PausedMusic(), 1);
+    }
+    // Up and down play nothing.
+    played.clear();
+    play.tap(SDL_SCANCODE_DOWN);
+    EXPECT_TRUE(played.empty());
+}
+
 // A key chosen for an action on the controls page is used in play at once and after a restart;
 // the action's earlier first key stays as its second, any other is let go.
 TEST(PauseMenu, AChosenKeyIsUsedInPlayAndKeptOverARestart) {
