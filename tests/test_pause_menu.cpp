@@ -333,7 +333,7 @@ TEST(PauseMenu, AChosenKeyIsUsedInPlayAndKeptOverARestart) {
         play.rebind(kWalkUp, SDL_SCANCODE_K);
         EXPECT_FALSE(play.h.game.menu.capturing);
         EXPECT_EQ(play.h.game.menu_view().rows[kWalkUp].value, "K, Up arrow");
-        EXPECT_EQ(play.h.game.menu_view().note, "K now Walk up");
+        EXPECT_EQ(play.h.game.menu_view().note, "K now Walk up; W freed");
         play.h.game.settings_writer->wait();
         EXPECT_NE(read_text(place).find("keys.walk_up=k,up\n"), std::string::npos)
             << read_text(place);
@@ -373,13 +373,13 @@ TEST(PauseMenu, ConflictsEscapeAndReset) {
     play.open_controls();
 
     play.rebind(kWalkUp, SDL_SCANCODE_SPACE);
-    EXPECT_EQ(game.menu_view().note, "Space moved here from Action");
+    EXPECT_EQ(game.menu_view().note, "Space moved here from Action; W freed");
     EXPECT_EQ(game.input.keybind(SDL_SCANCODE_SPACE), Input::Button::Up);
     EXPECT_EQ(game.input.action_keys[kAct], keys_of({SDL_SCANCODE_Z, SDL_SCANCODE_KP_2}));
 
     play.rebind(kWalkUp, SDL_SCANCODE_M);
     EXPECT_FALSE(game.settings.muted) << "the key chosen also muted";
-    EXPECT_EQ(game.menu_view().note, "M moved here from Sound off/on");
+    EXPECT_EQ(game.menu_view().note, "M moved here from Sound off/on; Up arrow freed");
     EXPECT_TRUE(game.input.action_keys[kSound].empty());
     EXPECT_EQ(game.menu_view().rows[kSound].value, "none");
 
@@ -400,7 +400,7 @@ TEST(PauseMenu, ConflictsEscapeAndReset) {
 
     // P given to walking down: Escape still closes and opens the menu, P walks.
     play.rebind(1, SDL_SCANCODE_P);
-    EXPECT_EQ(game.menu_view().note, "P moved here from Pause");
+    EXPECT_EQ(game.menu_view().note, "P moved here from Pause; S freed");
     play.tap(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(game.paused);
     play.tap(SDL_SCANCODE_P);
@@ -422,6 +422,48 @@ TEST(PauseMenu, ConflictsEscapeAndReset) {
     EXPECT_EQ(game.input.action_keys, Input::default_action_keys());
     game.settings_writer->wait();
     EXPECT_TRUE(Settings::load(place).keys.empty());
+}
+
+// A key that no action in the list had still did something: the note says what it no longer
+// does (Return's Start pauses; any button starts a run on the title, a command does not), and
+// names the action's keys let go, the action button's two default keys beyond two included.
+TEST(PauseMenu, TheNoteSaysWhatAKeyNoLongerDoesAndWhichKeysWereLetGo) {
+    SettingsFolder folder;
+    Play play(folder.place());
+    Game& game = play.h.game;
+    play.open_controls();
+    struct Case {
+        int row;
+        SDL_Scancode key;
+        const char* note;
+    };
+    const Case cases[] = {
+        {kWalkUp, SDL_SCANCODE_RETURN, "Return now Walk up and no longer pauses; W freed"},
+        {Input::kActionCount - 3, SDL_SCANCODE_RETURN,
+         "Return now Pause and no longer starts a run"},
+        {kSound, SDL_SCANCODE_TAB, "Tab now Sound off/on and no longer starts a run"},
+        {kSound, SDL_SCANCODE_RSHIFT, "Right Shift now Sound off/on and no longer starts a run"},
+        {kWalkUp, SDL_SCANCODE_X, "X now Walk up; W freed"},
+        {kAct, SDL_SCANCODE_Q, "Q now Action; Z and Keypad 2 freed"},
+        {kAct, SDL_SCANCODE_UP, "Up arrow moved here from Walk up; Z and Keypad 2 freed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        game.menu.show(Page::Controls, kResetRow);
+        play.take();
+        ASSERT_EQ(game.input.action_keys, Input::default_action_keys());
+        play.rebind(c.row, c.key);
+        EXPECT_EQ(game.menu_view().note, c.note);
+        EXPECT_LE(game.menu_view().note.size(), static_cast<std::size_t>(game.menu_view().columns));
+    }
+    // Return given to walking up pauses no more.
+    game.menu.show(Page::Controls, kResetRow);
+    play.take();
+    play.rebind(kWalkUp, SDL_SCANCODE_RETURN);
+    play.tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_FALSE(game.paused);
+    play.tap(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(game.paused);
 }
 
 // "Back to the title" asks first; "No, play on" plays on, "Yes" ends the run as a lost
