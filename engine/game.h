@@ -128,8 +128,9 @@ private:
     bool leaving = false;
     // The settings' volume and keys given to the audio and the input.
     void apply_settings();
-    // Pauses or resumes a pausable screen by this frame's input: the pause command or the
-    // Start button toggles, leaving the window pauses. True when the frame is not played: the
-    // screen is paused, or its pause changed in this frame, whose presses no screen then sees.
+    // Pauses a pausable screen by this frame's input, or runs its pause menu: the pause command
+    // or the Start button opens the menu (where run_menu takes them to play on), and leaving the
+    // window pauses. True when the frame is not played: the screen is paused, or its pause
+    // changed in this frame, whose presses no screen then sees.
     bool frame_held();
 };

@@ -225,8 +225,9 @@ MenuView PauseMenu::view(const Input& input, const Settings& settings, bool full
             view.value_column = 14;
             view.columns = 40;
             const int level = settings.sound_level;
-            const std::string bar = "[" + std::string(static_cast<std::size_t>(level), '=') +
-                                    std::string(static_cast<std::size_t>(10 - level), ' ') + "] ";
+            const std::string bar =
+                "[" + std::string(static_cast<std::size_t>(level), '=') +
+                std::string(static_cast<std::size_t>(Settings::kMaxSoundLevel - level), ' ') + "] ";
             view.rows = {
                 {"Play on", "", ""},
                 {"Sound",

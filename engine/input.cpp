@@ -29,9 +29,10 @@ const std::unordered_map<int, Input::AxisBinding> Input::kDefaultAxisBinds = {
 
 namespace {
 
-// Pushed presses carry twice the button's value as their code, or twice a command's plus this,
-// and one more when the button goes down.
-constexpr int kCommandCode = 512;
+// Pushed presses carry twice the button's value as their code, or twice the sum of this and a
+// command's value, and one more when the button goes down. (The page's own numbers for its controls
+// are another matter: the browser entry turns them into push_button and push_command.)
+constexpr int kPushedCommandBase = 512;
 
 std::uint32_t pushed_event_type() {
     static const std::uint32_t type = SDL_RegisterEvents(1);
@@ -224,7 +225,7 @@ void Input::push_button(Button button, bool down) {
 }
 
 void Input::push_command(Command command) {
-    push_pressed(kCommandCode + static_cast<int>(command), true);
+    push_pressed(kPushedCommandBase + static_cast<int>(command), true);
 }
 
 void Input::drop_queued_presses() {
@@ -242,8 +243,8 @@ void Input::drop_queued_presses() {
 void Input::pushed(const SDL_Event& event) {
     const int code = event.user.code / 2;
     const bool down = event.user.code % 2 != 0;
-    if (code >= kCommandCode) {
-        const auto command = static_cast<Command>(code - kCommandCode);
+    if (code >= kPushedCommandBase) {
+        const auto command = static_cast<Command>(code - kPushedCommandBase);
         if (command == Command::Pause || command == Command::Mute) {
             commands.insert(command);
         }

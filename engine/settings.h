@@ -43,9 +43,10 @@ public:
     static Settings load(const std::string& place);
     // Keeps text at place, replacing what was there as a whole or not at all (a file is
     // written out to the disk beside it and renamed over it). A symbolic link at place stays
-    // one: the file it leads to is replaced. Something there that is not a plain file is left
-    // alone. On a failure one message goes to standard error and false is returned. This
-    // waits for the disk: a frame hands the text to a SettingsWriter instead.
+    // one, and the file it leads to is replaced, except on Windows: there the rename
+    // (MoveFileExW) replaces the link itself with a plain file. Something there that is not a
+    // plain file is left alone. On a failure one message goes to standard error and false is
+    // returned. This waits for the disk: a frame hands the text to a SettingsWriter instead.
     static bool save_text(const std::string& place, const std::string& text);
     bool save(const std::string& place, const std::string& header) const {
         return save_text(place, text(header));
