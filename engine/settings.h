@@ -35,6 +35,11 @@ public:
     // storage key "org/app/settings.txt". Empty when the platform has no such folder; a
     // message says so.
     static std::string place_for(const char* org, const char* app);
+    // The same place, found without making any folder, for a program that only reads the
+    // settings (the usage of --help): on Linux below XDG_DATA_HOME or ~/.local/share, on Windows
+    // below the roaming application data, as SDL puts it. Elsewhere, or where neither is
+    // known, it is place_for's.
+    static std::string find_place(const char* org, const char* app);
     // The settings kept at place. Nothing kept there, or nothing readable, gives the defaults
     // without a word. Broken lines are ignored, and something at place that is not a plain
     // file (a pipe, a device, a folder) or that is too large is not read; either gives one
