@@ -7,14 +7,16 @@
 #include <cstdio>
 #include <random>
 
+#include "engine/settings.h"
+
 Audio::Audio(const Config& config) : config(config) {
     Mix_OpenAudio(config.frequency, config.format, config.channels, config.chunk_size);
 }
 
 Audio::~Audio() {
     // The mixer's volumes outlive it: a later mixer starts with the sound on.
-    if (is_muted || sound_level != 10) {
-        sound_level = 10;
+    if (is_muted || sound_level != Settings::kMaxSoundLevel) {
+        sound_level = Settings::kMaxSoundLevel;
         set_muted(false);
     }
     Mix_HaltChannel(-1);
@@ -89,12 +91,12 @@ void Audio::music_volume(int level) {
 
 void Audio::set_muted(bool muted) {
     is_muted = muted;
-    Mix_MasterVolume(muted ? 0 : sound_level * MIX_MAX_VOLUME / 10);
-    Mix_VolumeMusic(muted ? 0 : music_level * sound_level / 10);
+    Mix_MasterVolume(muted ? 0 : sound_level * MIX_MAX_VOLUME / Settings::kMaxSoundLevel);
+    Mix_VolumeMusic(muted ? 0 : music_level * sound_level / Settings::kMaxSoundLevel);
 }
 
 void Audio::set_sound_level(int level) {
-    sound_level = std::clamp(level, 0, 10);
+    sound_level = std::clamp(level, 0, Settings::kMaxSoundLevel);
     set_muted(is_muted);
 }
 

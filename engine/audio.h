@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "engine/settings.h"
 #include "engine/util.h"
 
 // The sound mixer: samples on free channels, one music track with fades, caches by path.
@@ -43,8 +44,8 @@ public:
     // level, the music at the level music_volume last set (full at first) times the sound
     // level. Samples and music go on playing unheard.
     void set_muted(bool muted);
-    // The level of all sound, 0 (silent) to 10 (full), heard at once unless muted; kept while
-    // muted.
+    // The level of all sound, 0 (silent) to Settings::kMaxSoundLevel (full), heard at once
+    // unless muted; kept while muted.
     void set_sound_level(int level);
     bool muted() const { return is_muted; }
 
@@ -59,7 +60,7 @@ public:
     bool is_muted = false;
     // The music volume music_volume last asked for, 0 to 128.
     int music_level = 128;
-    int sound_level = 10;
+    int sound_level = Settings::kMaxSoundLevel;
     // Told the name of every sample played; lets tests and tools listen in.
     std::function<void(const std::string&)> on_sample;
 };

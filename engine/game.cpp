@@ -185,9 +185,9 @@ bool Game::regain_renderer() {
     if (audio && !paused) {
         audio->resume();
     }
-    // Presses made while the game could not be seen do nothing; releases still count.
-    SDL_FlushEvent(SDL_KEYDOWN);
-    SDL_FlushEvent(SDL_CONTROLLERBUTTONDOWN);
+    // Presses made while the game could not be seen do nothing (the page's touch controls'
+    // too); releases still count.
+    Input::drop_queued_presses();
     return true;
 }
 
@@ -197,7 +197,7 @@ void Game::set_paused(bool pause) {
     }
     paused = pause;
     if (paused) {
-        menu.open();
+        menu.open(screen && screen->can_leave_run());
         audio->pause();
     } else {
         audio->resume();
@@ -249,6 +249,8 @@ void Game::keep_settings(const std::string& place, const std::string& header) {
 }
 
 void Game::apply_settings() {
+    // Level 0 is the sound off, whatever the file says.
+    settings.muted = settings.muted || settings.sound_level == 0;
     if (audio) {
         audio->set_sound_level(settings.sound_level);
         audio->set_muted(settings.muted);
@@ -258,7 +260,12 @@ void Game::apply_settings() {
 
 void Game::toggle_mute() {
     settings.muted = !settings.muted;
+    // Level 0 is reached from level 1 in the menu: the sound comes back there.
+    if (!settings.muted && settings.sound_level == 0) {
+        settings.sound_level = 1;
+    }
     if (audio) {
+        audio->set_sound_level(settings.sound_level);
         audio->set_muted(settings.muted);
     }
     save_settings();
@@ -266,10 +273,10 @@ void Game::toggle_mute() {
 
 void Game::set_sound_level(int level) {
     settings.sound_level = std::clamp(level, 0, Settings::kMaxSoundLevel);
-    settings.muted = false;
+    settings.muted = settings.sound_level == 0;
     if (audio) {
         audio->set_sound_level(settings.sound_level);
-        audio->set_muted(false);
+        audio->set_muted(settings.muted);
     }
     save_settings();
 }

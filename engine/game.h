@@ -18,7 +18,11 @@
 class Game {
 public:
     // The graphics settings followed by the audio settings.
-    struct Config : Graphics::Config, Audio::Config {};
+    struct Config : Graphics::Config, Audio::Config {
+        // A short sample played at each change of the sound level in the pause menu, where all
+        // other sound holds, so that the new level is heard at once. Empty for none.
+        std::string level_sample;
+    };
 
     explicit Game(const Config& config);
     Game(const std::string& title, int width, int height);
@@ -74,10 +78,12 @@ public:
     // comment line header, and survive the program; they are loaded from there at once. Without
     // a place they last as long as the game.
     void keep_settings(const std::string& place, const std::string& header);
-    // All sound off, or on again; remembered in the settings, which are written out without
-    // holding up the frame.
+    // All sound off, or on again at its level (at 1 from level 0); remembered in the settings,
+    // which are written out without holding up the frame.
     void toggle_mute();
-    // The level of all sound, 0 to 10, heard at once; sound that was off comes on. Remembered.
+    // The level of all sound, 0 to Settings::kMaxSoundLevel, heard at once. Level 0 is the sound
+    // off, as toggle_mute switches it (so that nothing says the sound is on while none can be
+    // heard); any other level switches sound that was off on. Remembered.
     void set_sound_level(int level);
     // Keeps the settings at their place, with the keys of the actions as they are now.
     void save_settings();
@@ -122,8 +128,9 @@ private:
     bool leaving = false;
     // The settings' volume and keys given to the audio and the input.
     void apply_settings();
-    // Pauses or resumes a pausable screen by this frame's input: the pause command or the
-    // Start button toggles, leaving the window pauses. True when the frame is not played: the
-    // screen is paused, or its pause changed in this frame, whose presses no screen then sees.
+    // Pauses a pausable screen by this frame's input, or runs its pause menu: the pause command
+    // or the Start button opens the menu (where run_menu takes them to play on), and leaving the
+    // window pauses. True when the frame is not played: the screen is paused, or its pause
+    // changed in this frame, whose presses no screen then sees.
     bool frame_held();
 };

@@ -10,11 +10,14 @@ using Item = PauseMenu::Item;
 using Page = PauseMenu::Page;
 
 constexpr int kControlsRows = Input::kActionCount + 2;
+// Characters across the controls page: its note is never longer.
+constexpr std::size_t kControlsColumns = 56;
 
-int rows_of(Page page) {
-    switch (page) {
+int rows_of(const PauseMenu& menu) {
+    switch (menu.page) {
         case Page::Main:
-            return static_cast<int>(Item::Count);
+            // "Back to the title" is the last row.
+            return static_cast<int>(Item::Count) - (menu.can_leave ? 0 : 1);
         case Page::Controls:
             return kControlsRows;
         case Page::Leave:
@@ -45,6 +48,44 @@ std::string pad_names(const Input& input, const Input::Action& action) {
     return names;
 }
 
+// What the player reads after key became the action's first key: where it came from, what it
+// no longer does, and the action's keys it let go (bind_action keeps two). `loser` is the action
+// that had it, `other` the button it gave when no action had it, `before` the action's keys
+// until now.
+std::string binding_note(const Input& input, int action, int key, int loser, Input::Button other,
+                         const std::vector<int>& before) {
+    const Input::Action& what = Input::kActions[action];
+    std::string note = key_names::label(key);
+    if (loser >= 0) {
+        note += std::string(" moved here from ") + Input::kActions[loser].label;
+    } else {
+        note += std::string(" now ") + what.label;
+        // A key of kOtherKeys: any button starts a run on the title, a command does not, and
+        // Start also pauses.
+        if (other == Input::Button::Start && what.command != Input::Command::Pause) {
+            note += " and no longer pauses";
+        } else if (other != Input::Button::None && what.button == Input::Button::None) {
+            note += " and no longer starts a run";
+        }
+    }
+    std::vector<std::string> freed;
+    for (int old : before) {
+        if (old != key && input.action_of(old) != action) {
+            freed.push_back(key_names::label(old));
+        }
+    }
+    std::string lost;
+    for (std::size_t i = 0; i < freed.size(); ++i) {
+        lost += (i == 0 ? "; " : i + 1 == freed.size() ? " and " : ", ") + freed[i];
+    }
+    // The list shows the keys the action keeps; the ones let go are named where the line has
+    // room.
+    if (!freed.empty() && note.size() + lost.size() + 6 <= kControlsColumns) {
+        note += lost + " freed";
+    }
+    return note;
+}
+
 std::string first_key(const Input& input, int action, const char* otherwise) {
     const std::vector<int>& keys = input.action_keys[action];
     return keys.empty() ? otherwise : key_names::label(keys.front());
@@ -56,7 +97,6 @@ void Game::run_menu() {
     if (menu.capturing) {
         // The first key pressed is the action's; Escape, or a controller's Start, cancels.
         const int action = menu.chosen;
-        const char* label = Input::kActions[action].label;
         if (!input.keys_down.empty()) {
             const int key = input.keys_down.front();
             menu.capturing = false;
@@ -78,12 +118,13 @@ void Game::run_menu() {
                             key_names::label(key) + ": choose another";
                 return;
             }
+            const Input::Button other_button =
+                owner < 0 ? input.keybind(static_cast<SDL_Scancode>(key)) : Input::Button::None;
+            const std::vector<int> before = input.action_keys[action];
             const int loser = input.bind_action(action, key);
             // The key goes down while it changes hands: nothing holds on to it.
             input.held.clear();
-            menu.note = loser >= 0 ? key_names::label(key) + " moved here from " +
-                                         Input::kActions[loser].label
-                                   : key_names::label(key) + " now " + label;
+            menu.note = binding_note(input, action, key, loser, other_button, before);
             save_settings();
         } else if (input.is_pressed(Input::Button::Start) ||
                    input.has_command(Input::Command::Pause)) {
@@ -96,7 +137,7 @@ void Game::run_menu() {
         set_paused(false);
         return;
     }
-    const int rows = rows_of(menu.page);
+    const int rows = rows_of(menu);
     if (input.is_pressed(Input::Button::Up)) {
         menu.move(-1, rows);
     }
@@ -115,9 +156,13 @@ void Game::run_menu() {
                     }
                     break;
                 case Item::Sound:
+                    // From the level kept while the sound is off, too: off at 7, left gives 6.
                     if (side != 0) {
-                        const int level = settings.muted ? 0 : settings.sound_level;
-                        set_sound_level(level + side);
+                        set_sound_level(settings.sound_level + side);
+                        // Every other sound holds while paused; a fresh channel plays.
+                        if (audio && !config.level_sample.empty()) {
+                            audio->play_sample(config.level_sample);
+                        }
                     }
                     break;
                 case Item::Controls:
@@ -131,7 +176,7 @@ void Game::run_menu() {
                     }
                     break;
                 case Item::Leave:
-                    if (take) {
+                    if (take && menu.can_leave) {
                         menu.show(Page::Leave, static_cast<int>(PauseMenu::Answer::Stay));
                     }
                     break;
@@ -159,7 +204,7 @@ void Game::run_menu() {
             if (take && menu.chosen == static_cast<int>(PauseMenu::Answer::Leave)) {
                 leaving = true;
             } else if (take) {
-                menu.show(Page::Main, static_cast<int>(Item::Leave));
+                set_paused(false);
             }
             break;
     }
@@ -180,8 +225,9 @@ MenuView PauseMenu::view(const Input& input, const Settings& settings, bool full
             view.value_column = 14;
             view.columns = 40;
             const int level = settings.sound_level;
-            const std::string bar = "[" + std::string(static_cast<std::size_t>(level), '=') +
-                                    std::string(static_cast<std::size_t>(10 - level), ' ') + "] ";
+            const std::string bar =
+                "[" + std::string(static_cast<std::size_t>(level), '=') +
+                std::string(static_cast<std::size_t>(Settings::kMaxSoundLevel - level), ' ') + "] ";
             view.rows = {
                 {"Play on", "", ""},
                 {"Sound",
@@ -190,15 +236,17 @@ MenuView PauseMenu::view(const Input& input, const Settings& settings, bool full
                  ""},
                 {"Controls...", "", ""},
                 {"Full screen", full ? "on" : "off", ""},
-                {"Back to the title", "", ""},
             };
+            if (menu.can_leave) {
+                view.rows.push_back({"Back to the title", "", ""});
+            }
             view.note = menu.note.empty() ? "Escape plays on, " + take + " takes" : menu.note;
             break;
         }
         case Page::Controls:
             view.title = "CONTROLS";
             view.value_column = 13;
-            view.columns = 56;
+            view.columns = static_cast<int>(kControlsColumns);
             for (int action = 0; action < Input::kActionCount; ++action) {
                 const Input::Action& what = Input::kActions[action];
                 const bool asking = menu.capturing && action == menu.chosen;

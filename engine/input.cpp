@@ -4,22 +4,6 @@
 
 #include "engine/key_names.h"
 
-const std::unordered_map<int, Input::Button> Input::kDefaultKeyBinds = {
-    {SDL_SCANCODE_UP, Button::Up},        {SDL_SCANCODE_W, Button::Up},
-    {SDL_SCANCODE_A, Button::Left},       {SDL_SCANCODE_LEFT, Button::Left},
-    {SDL_SCANCODE_S, Button::Down},       {SDL_SCANCODE_DOWN, Button::Down},
-    {SDL_SCANCODE_D, Button::Right},      {SDL_SCANCODE_RIGHT, Button::Right},
-    {SDL_SCANCODE_SPACE, Button::A},      {SDL_SCANCODE_Z, Button::A},
-    {SDL_SCANCODE_KP_2, Button::A},       {SDL_SCANCODE_J, Button::B},
-    {SDL_SCANCODE_X, Button::B},          {SDL_SCANCODE_KP_1, Button::B},
-    {SDL_SCANCODE_K, Button::X},          {SDL_SCANCODE_C, Button::X},
-    {SDL_SCANCODE_KP_5, Button::X},       {SDL_SCANCODE_L, Button::Y},
-    {SDL_SCANCODE_V, Button::Y},          {SDL_SCANCODE_KP_4, Button::Y},
-    {SDL_SCANCODE_LSHIFT, Button::L},     {SDL_SCANCODE_RSHIFT, Button::R},
-    {SDL_SCANCODE_TAB, Button::Select},   {SDL_SCANCODE_RETURN, Button::Start},
-    {SDL_SCANCODE_F, Button::FullScreen},
-};
-
 // The face buttons are bound crosswise: the right one (SDL's B) is the confirm button.
 const std::unordered_map<int, Input::Button> Input::kDefaultPadBinds = {
     {SDL_CONTROLLER_BUTTON_DPAD_UP, Button::Up},
@@ -43,22 +27,12 @@ const std::unordered_map<int, Input::AxisBinding> Input::kDefaultAxisBinds = {
     {SDL_CONTROLLER_AXIS_RIGHTY, {Button::Up, Button::Down}},
 };
 
-const std::array<Input::Action, Input::kActionCount> Input::kActions = {{
-    {"walk_up", "Walk up", Button::Up, Command::None},
-    {"walk_down", "Walk down", Button::Down, Command::None},
-    {"walk_left", "Walk left", Button::Left, Command::None},
-    {"walk_right", "Walk right", Button::Right, Command::None},
-    {"action", "Action", Button::A, Command::None},
-    {"pause", "Pause", Button::None, Command::Pause},
-    {"sound", "Sound off/on", Button::None, Command::Mute},
-    {"full_screen", "Full screen", Button::FullScreen, Command::None},
-}};
-
 namespace {
 
-// Pushed presses carry twice the button's value as their code, or twice a command's plus this,
-// and one more when the button goes down.
-constexpr int kCommandCode = 512;
+// Pushed presses carry twice the button's value as their code, or twice the sum of this and a
+// command's value, and one more when the button goes down. (The page's own numbers for its controls
+// are another matter: the browser entry turns them into push_button and push_command.)
+constexpr int kPushedCommandBase = 512;
 
 std::uint32_t pushed_event_type() {
     static const std::uint32_t type = SDL_RegisterEvents(1);
@@ -74,11 +48,65 @@ void push_pressed(int code, bool down) {
 
 }  // namespace
 
-const std::unordered_map<int, Input::Command> Input::kDefaultCommandKeys = {
-    {SDL_SCANCODE_ESCAPE, Command::Pause},
-    {SDL_SCANCODE_P, Command::Pause},
-    {SDL_SCANCODE_M, Command::Mute},
-};
+const std::array<Input::Action, Input::kActionCount> Input::kActions = {{
+    {"walk_up", "Walk up", Button::Up, Command::None, {SDL_SCANCODE_UP, SDL_SCANCODE_W}},
+    {"walk_down", "Walk down", Button::Down, Command::None, {SDL_SCANCODE_DOWN, SDL_SCANCODE_S}},
+    {"walk_left", "Walk left", Button::Left, Command::None, {SDL_SCANCODE_LEFT, SDL_SCANCODE_A}},
+    {"walk_right",
+     "Walk right",
+     Button::Right,
+     Command::None,
+     {SDL_SCANCODE_RIGHT, SDL_SCANCODE_D}},
+    {"action",
+     "Action",
+     Button::A,
+     Command::None,
+     {SDL_SCANCODE_SPACE, SDL_SCANCODE_Z, SDL_SCANCODE_KP_2}},
+    {"pause", "Pause", Button::None, Command::Pause, {SDL_SCANCODE_P}},
+    {"sound", "Sound off/on", Button::None, Command::Mute, {SDL_SCANCODE_M}},
+    {"full_screen", "Full screen", Button::FullScreen, Command::None, {SDL_SCANCODE_F}},
+}};
+
+const std::array<std::pair<int, Input::Button>, 13> Input::kOtherKeys = {{
+    {SDL_SCANCODE_X, Button::B},
+    {SDL_SCANCODE_J, Button::B},
+    {SDL_SCANCODE_KP_1, Button::B},
+    {SDL_SCANCODE_C, Button::X},
+    {SDL_SCANCODE_K, Button::X},
+    {SDL_SCANCODE_KP_5, Button::X},
+    {SDL_SCANCODE_V, Button::Y},
+    {SDL_SCANCODE_L, Button::Y},
+    {SDL_SCANCODE_KP_4, Button::Y},
+    {SDL_SCANCODE_LSHIFT, Button::L},
+    {SDL_SCANCODE_RSHIFT, Button::R},
+    {SDL_SCANCODE_TAB, Button::Select},
+    {SDL_SCANCODE_RETURN, Button::Start},
+}};
+
+// Built from the two tables above, which are constant-initialised: ready before these.
+const std::unordered_map<int, Input::Button> Input::kDefaultKeyBinds = [] {
+    std::unordered_map<int, Button> binds(kOtherKeys.begin(), kOtherKeys.end());
+    for (const Action& action : kActions) {
+        for (int key : action.default_keys) {
+            if (key != SDL_SCANCODE_UNKNOWN && action.button != Button::None) {
+                binds.emplace(key, action.button);
+            }
+        }
+    }
+    return binds;
+}();
+
+const std::unordered_map<int, Input::Command> Input::kDefaultCommandKeys = [] {
+    std::unordered_map<int, Command> commands = {{kMenuKey, Command::Pause}};
+    for (const Action& action : kActions) {
+        for (int key : action.default_keys) {
+            if (key != SDL_SCANCODE_UNKNOWN && action.command != Command::None) {
+                commands.emplace(key, action.command);
+            }
+        }
+    }
+    return commands;
+}();
 
 const std::vector<std::string> Input::kGamepadDB = {
 #include "engine/gamepad_db.inc"
@@ -197,14 +225,26 @@ void Input::push_button(Button button, bool down) {
 }
 
 void Input::push_command(Command command) {
-    push_pressed(kCommandCode + static_cast<int>(command), true);
+    push_pressed(kPushedCommandBase + static_cast<int>(command), true);
+}
+
+void Input::drop_queued_presses() {
+    SDL_FlushEvent(SDL_KEYDOWN);
+    SDL_FlushEvent(SDL_CONTROLLERBUTTONDOWN);
+    SDL_FilterEvents(
+        [](void*, SDL_Event* event) {
+            const bool pushed_press =
+                event->type == pushed_event_type() && event->user.code % 2 != 0;
+            return pushed_press ? 0 : 1;
+        },
+        nullptr);
 }
 
 void Input::pushed(const SDL_Event& event) {
     const int code = event.user.code / 2;
     const bool down = event.user.code % 2 != 0;
-    if (code >= kCommandCode) {
-        const auto command = static_cast<Command>(code - kCommandCode);
+    if (code >= kPushedCommandBase) {
+        const auto command = static_cast<Command>(code - kPushedCommandBase);
         if (command == Command::Pause || command == Command::Mute) {
             commands.insert(command);
         }
@@ -224,16 +264,15 @@ void Input::pushed(const SDL_Event& event) {
 }
 
 std::array<std::vector<int>, Input::kActionCount> Input::default_action_keys() {
-    return {{
-        {SDL_SCANCODE_UP, SDL_SCANCODE_W},
-        {SDL_SCANCODE_DOWN, SDL_SCANCODE_S},
-        {SDL_SCANCODE_LEFT, SDL_SCANCODE_A},
-        {SDL_SCANCODE_RIGHT, SDL_SCANCODE_D},
-        {SDL_SCANCODE_SPACE, SDL_SCANCODE_Z, SDL_SCANCODE_KP_2},
-        {SDL_SCANCODE_P},
-        {SDL_SCANCODE_M},
-        {SDL_SCANCODE_F},
-    }};
+    std::array<std::vector<int>, kActionCount> keys;
+    for (int action = 0; action < kActionCount; ++action) {
+        for (int key : kActions[action].default_keys) {
+            if (key != SDL_SCANCODE_UNKNOWN) {
+                keys[action].push_back(key);
+            }
+        }
+    }
+    return keys;
 }
 
 int Input::bind_action(int action, int key) {

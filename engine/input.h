@@ -42,10 +42,11 @@ public:
     using CommandSet = std::unordered_set<Command, Util::CastHash<Command>>;
     using AxisBinding = std::pair<Button, Button>;  // negative side, positive side
 
+    // Every key bound to a button at first: the actions' default keys and kOtherKeys.
     static const std::unordered_map<int, Button> kDefaultKeyBinds;
     static const std::unordered_map<int, Button> kDefaultPadBinds;
     static const std::unordered_map<int, AxisBinding> kDefaultAxisBinds;
-    // Escape and P pause, M mutes.
+    // Escape and the default keys of the actions that give commands: P pauses, M mutes.
     static const std::unordered_map<int, Command> kDefaultCommandKeys;
     // Controller mappings in SDL's mapping-string form, grouped by platform.
     static const std::vector<std::string> kGamepadDB;
@@ -53,6 +54,8 @@ public:
     // platform field names it, in any case, or the row has no platform field.
     static bool mapping_for_platform(const std::string& row, const char* platform);
 
+    // The most keys an action has by default (the action button has three).
+    static constexpr std::size_t kMostDefaultKeys = 3;
     // What a player can give keys of their own choice to, in the order the controls list shows
     // them: each presses a logical button or gives a command.
     struct Action {
@@ -60,9 +63,15 @@ public:
         const char* label;  // what the player reads
         Button button;
         Command command;
+        // Its keys by default, first to last; SDL_SCANCODE_UNKNOWN (0) ends a shorter list.
+        std::array<int, kMostDefaultKeys> default_keys;
     };
     static constexpr int kActionCount = 8;
+    // The actions and their default keys: with kOtherKeys and Escape, every default key.
     static const std::array<Action, kActionCount> kActions;
+    // The keys bound by default to buttons that no action gives: they start a run on the title,
+    // and Return's Start also opens the pause menu and plays on. Not in the controls list.
+    static const std::array<std::pair<int, Button>, 13> kOtherKeys;
     // Where walking up and down, the action button and the sound command are among them.
     static constexpr int kActionWalkUp = 0;
     static constexpr int kActionWalkDown = 1;
@@ -75,7 +84,7 @@ public:
     static constexpr int kMenuKey = SDL_SCANCODE_ESCAPE;
     // bind_action's answer when the key cannot be bound.
     static constexpr int kRefused = -2;
-    // The keys of each action by default, first to last (Escape is not among them).
+    // The keys of each action by default (kActions), first to last (Escape is not among them).
     static std::array<std::vector<int>, kActionCount> default_action_keys();
     // Whether a window event means that the player left the game: the window lost the
     // keyboard focus, or was minimised or hidden.
@@ -84,6 +93,9 @@ public:
     // controller would: for input from elsewhere (a page's touch controls).
     static void push_button(Button button, bool down);
     static void push_command(Command command);
+    // Drops the presses still queued: key-downs, controller button-downs and the presses of
+    // push_button and push_command. Releases stay, so that nothing is left held.
+    static void drop_queued_presses();
 
     Input();
 

@@ -1,6 +1,7 @@
 #include "engine/pause_menu.h"
 
-void PauseMenu::open() {
+void PauseMenu::open(bool leave) {
+    can_leave = leave;
     show(Page::Main, 0);
 }
 

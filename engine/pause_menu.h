@@ -39,8 +39,9 @@ public:
     // The rows of the question before leaving the run.
     enum class Answer { Stay, Leave, Count };
 
-    // The main page with its first row chosen.
-    void open();
+    // The main page with its first row chosen; "Back to the title" is among its rows only when
+    // the run can be left.
+    void open(bool can_leave);
     void show(Page next, int row);
     // Chooses the row by steps from the chosen one; the ends wrap around.
     void move(int steps, int rows);
@@ -52,4 +53,6 @@ public:
     // The chosen action of the controls page takes the next key pressed.
     bool capturing = false;
     std::string note;
+    // The main page's last row, "Back to the title", is shown and taken.
+    bool can_leave = true;
 };

@@ -20,6 +20,10 @@ void Screen::draw_paused(Graphics& graphics, const MenuView&) const {
     draw(graphics);
 }
 
+bool Screen::can_leave_run() const {
+    return false;
+}
+
 Screen* Screen::leave_run() const {
     return nullptr;
 }

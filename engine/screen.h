@@ -28,8 +28,11 @@ public:
     // Draws the screen as it stands while paused, with the pause menu; the base version draws
     // the screen unchanged.
     virtual void draw_paused(Graphics& graphics, const MenuView& menu) const;
-    // The successor when the player leaves the run from the pause menu; the caller takes
-    // ownership. The base screen names none, and the menu then offers no way out.
+    // Whether the pause menu offers to leave the run (leave_run). The base screen offers no way
+    // out: its menu has no "Back to the title".
+    virtual bool can_leave_run() const;
+    // The successor when the player leaves the run from the pause menu, newly created; the
+    // caller takes ownership. Asked only where can_leave_run; the base version returns null.
     virtual Screen* leave_run() const;
 
     void count_frame(unsigned int elapsed);

@@ -16,6 +16,7 @@
 #include <emscripten.h>
 #elif defined(_WIN32)
 #include <io.h>
+#include <shlobj.h>
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -475,6 +476,52 @@ std::string Settings::place_for(const char* org, const char* app) {
     SDL_free(folder);
     return place;
 #endif
+}
+
+namespace {
+
+// The folder below which SDL makes its preference folders, ending in its separator, found
+// without making anything; empty where it is not known so.
+std::string preference_base() {
+#if defined(_WIN32)
+    wchar_t folder[MAX_PATH];
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, folder))) {
+        return "";
+    }
+    const int length = WideCharToMultiByte(CP_UTF8, 0, folder, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1) {
+        return "";
+    }
+    std::string base(static_cast<std::size_t>(length - 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, folder, -1, &base[0], length, nullptr, nullptr);
+    return base + "\\";
+#elif defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    // SDL's order: XDG_DATA_HOME, or else HOME's .local/share.
+    const char* data = SDL_getenv("XDG_DATA_HOME");
+    const char* home = SDL_getenv("HOME");
+    if (!data && !home) {
+        return "";
+    }
+    const std::string base = data ? data : home;
+    const std::string below = data ? "/" : "/.local/share/";
+    return base + (!base.empty() && base.back() == '/' ? below.substr(1) : below);
+#else
+    return "";
+#endif
+}
+
+}  // namespace
+
+std::string Settings::find_place(const char* org, const char* app) {
+    std::string place = preference_base();
+    if (place.empty()) {
+        return place_for(org, app);
+    }
+    const char separator = place.back();
+    if (*org) {
+        place += std::string(org) + separator;
+    }
+    return place + app + separator + "settings.txt";
 }
 
 Settings Settings::load(const std::string& place) {

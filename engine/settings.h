@@ -35,6 +35,11 @@ public:
     // storage key "org/app/settings.txt". Empty when the platform has no such folder; a
     // message says so.
     static std::string place_for(const char* org, const char* app);
+    // The same place, found without making any folder, for a program that only reads the
+    // settings (the usage of --help): on Linux below XDG_DATA_HOME or ~/.local/share, on Windows
+    // below the roaming application data, as SDL puts it. Elsewhere, or where neither is
+    // known, it is place_for's.
+    static std::string find_place(const char* org, const char* app);
     // The settings kept at place. Nothing kept there, or nothing readable, gives the defaults
     // without a word. Broken lines are ignored, and something at place that is not a plain
     // file (a pipe, a device, a folder) or that is too large is not read; either gives one
@@ -43,9 +48,10 @@ public:
     static Settings load(const std::string& place);
     // Keeps text at place, replacing what was there as a whole or not at all (a file is
     // written out to the disk beside it and renamed over it). A symbolic link at place stays
-    // one: the file it leads to is replaced. Something there that is not a plain file is left
-    // alone. On a failure one message goes to standard error and false is returned. This
-    // waits for the disk: a frame hands the text to a SettingsWriter instead.
+    // one, and the file it leads to is replaced, except on Windows: there the rename
+    // (MoveFileExW) replaces the link itself with a plain file. Something there that is not a
+    // plain file is left alone. On a failure one message goes to standard error and false is
+    // returned. This waits for the disk: a frame hands the text to a SettingsWriter instead.
     static bool save_text(const std::string& place, const std::string& text);
     bool save(const std::string& place, const std::string& header) const {
         return save_text(place, text(header));

@@ -14,6 +14,8 @@ Config::Config() {
     chunk_size = 1024;
     format = 0x8010;
     fade_ms = 500;
+    // One of the lock's pads: a soft bell note under half a second long.
+    level_sample = "simon2.wav";
 }
 
 Text game_font() {

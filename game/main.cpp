@@ -456,7 +456,8 @@ int main(int argc, char* argv[]) {
         }
         if (std::strcmp(argv[i], "--help") == 0) {
             Input input;
-            input.use_keys(Settings::load(Settings::place_for(kSettingsOrg, kSettingsApp)).keys);
+            // Read where the game keeps them, but no folder is made for them.
+            input.use_keys(Settings::load(Settings::find_place(kSettingsOrg, kSettingsApp)).keys);
             std::fputs(usage(input).c_str(), stdout);
             return 0;
         }

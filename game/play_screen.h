@@ -9,5 +9,6 @@ class PlayScreen : public Screen {
 public:
     bool pausable() const override { return true; }
     void draw_paused(Graphics& graphics, const MenuView& menu) const override;
+    bool can_leave_run() const override { return true; }
     Screen* leave_run() const override;
 };

@@ -50,6 +50,15 @@ for key in "Escape, P" "M  " "Space"; do
 done
 [ ! -s "$err" ] || fail "--help wrote to standard error"
 
+# --help reads the kept keys but makes no folder for them.
+home=$(mktemp -d)
+trap 'rm -f "$err"; rm -rf "$home"' EXIT
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_DATA_HOME HOME="$home" \
+  SDL_AUDIODRIVER=dummy timeout -k 5 10 "$bin" --help >/dev/null 2>"$err" || fail "--help failed"
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME="$home/data" HOME="$home" \
+  SDL_AUDIODRIVER=dummy timeout -k 5 10 "$bin" --help >/dev/null 2>"$err" || fail "--help failed"
+[ -z "$(ls -A "$home")" ] || fail "--help made $(cd "$home" && find . -mindepth 1 | head -n 1)"
+
 # A video driver chosen explicitly is SDL's business: the headless driver still runs the game.
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software \

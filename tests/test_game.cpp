@@ -465,6 +465,36 @@ TEST(GamePause, MuteWorksWhilePausedAndKeepsThePause) {
     }));
 }
 
+// A pausable screen that names no way out of its run: its menu has no "Back to the title", so
+// nothing in it can end the loop.
+TEST(GamePause, AScreenWithNoWayOutHasNoBackToTheTitle) {
+    std::vector<std::string> log;
+    Game game(windowed_game_config(64, 48));
+    std::uint32_t now = 0;
+    game.start(pausable(new LogScreen(log, "a", 1000)), now);
+    push_key(SDL_SCANCODE_P, true);
+    push_key(SDL_SCANCODE_P, false);
+    ASSERT_TRUE(game.step(now += 16));
+    ASSERT_TRUE(game.paused);
+    const MenuView view = game.menu_view();
+    ASSERT_FALSE(view.rows.empty());
+    for (const MenuView::Row& row : view.rows) {
+        EXPECT_NE(row.label, "Back to the title");
+    }
+    // Up from the first row wraps to the last row shown, and taking it keeps the loop going.
+    push_key(SDL_SCANCODE_UP, true);
+    push_key(SDL_SCANCODE_UP, false);
+    ASSERT_TRUE(game.step(now += 16));
+    EXPECT_EQ(game.menu.chosen, static_cast<int>(view.rows.size()) - 1);
+    game.menu.chosen = static_cast<int>(PauseMenu::Item::Leave);
+    push_key(SDL_SCANCODE_SPACE, true);
+    push_key(SDL_SCANCODE_SPACE, false);
+    ASSERT_TRUE(game.step(now += 16));
+    ASSERT_TRUE(game.step(now += 16));
+    EXPECT_TRUE(game.paused);
+    EXPECT_EQ(game.menu.page, PauseMenu::Page::Main);
+}
+
 TEST(Screen, FpsOverTheLastThirtyFrames) {
     std::vector<std::string> log;
     LogScreen screen(log, "a", 1);
@@ -480,7 +510,8 @@ TEST(Screen, FpsOverTheLastThirtyFrames) {
 
 // The one place for a player who left: a pausable screen pauses with its menu open, any other
 // plays on. A lost renderer holds the sound and pauses a pausable screen; regaining it makes a
-// new renderer, drops the presses made meanwhile, and sounds again only if not paused.
+// new renderer, drops the presses made meanwhile (keys, and the page's touch controls, which
+// push the game's own events) but keeps the releases, and sounds again only if not paused.
 TEST(GamePause, PlayerLeftAndALostRendererPauseInOnePlace) {
     for (bool can_pause : {true, false}) {
         SCOPED_TRACE(can_pause);
@@ -490,6 +521,9 @@ TEST(GamePause, PlayerLeftAndALostRendererPauseInOnePlace) {
         screen->can_pause = can_pause;
         std::uint32_t now = 0;
         game.start(screen, now);
+        Input::push_button(Input::Button::Up, true);
+        ASSERT_TRUE(game.step(now += 16));
+        ASSERT_TRUE(game.input.is_held(Input::Button::Up));
         game.player_left();
         EXPECT_EQ(game.paused, can_pause);
         if (can_pause) {
@@ -501,12 +535,17 @@ TEST(GamePause, PlayerLeftAndALostRendererPauseInOnePlace) {
         EXPECT_EQ(game.paused, can_pause);
         EXPECT_EQ(Mix_PausedMusic(), 1);
         push_key(SDL_SCANCODE_P, true);
+        Input::push_command(Input::Command::Pause);
+        Input::push_button(Input::Button::Start, true);
+        Input::push_button(Input::Button::Up, false);
         ASSERT_TRUE(game.regain_renderer());
         EXPECT_FALSE(game.renderer_lost);
         ASSERT_NE(game.graphics->sdl_renderer(), nullptr);
         EXPECT_EQ(Mix_PausedMusic(), can_pause ? 1 : 0);
         ASSERT_TRUE(game.step(now += 16));
         EXPECT_FALSE(game.input.has_command(Input::Command::Pause)) << "a press made meanwhile";
+        EXPECT_FALSE(game.input.is_pressed(Input::Button::Start)) << "a press made meanwhile";
+        EXPECT_FALSE(game.input.is_held(Input::Button::Up)) << "a release made meanwhile";
         EXPECT_EQ(game.paused, can_pause);
     }
 }

@@ -153,7 +153,7 @@ TEST(PauseMenu, UpAndDownMoveThroughEveryRowAndWrap) {
             }
         }
     }
-    play.h.game.menu.open();
+    play.h.game.menu.open(true);
     std::vector<std::string> labels;
     for (const MenuView::Row& row : play.h.game.menu_view().rows) {
         labels.push_back(row.label);
@@ -228,7 +228,9 @@ TEST(PauseMenu, TheRowsDoWhatTheySayWithAKeyboardOrAController) {
 
 // Left and right set the level of all sound, heard at once (the mixer's master volume), and the
 // settings keep it (written off the frame: the test waits for the writer before it reads); M
-// switches it off and back to the same level; 0 is silence. A restart starts at the kept level.
+// switches it off and back to the same level, and while it is off left and right step from that
+// level. Level 0 is the sound off, as M switches it, and M brings it back at 1. A restart starts
+// at the kept level.
 TEST(PauseMenu, TheSoundLevelIsHeardAtOnceAndKept) {
     SettingsFolder folder;
     const std::string place = folder.place();
@@ -251,14 +253,34 @@ TEST(PauseMenu, TheSoundLevelIsHeardAtOnceAndKept) {
         EXPECT_EQ(play.chosen_row().value, "off (M)");
         play.tap(SDL_SCANCODE_M);
         EXPECT_EQ(Mix_MasterVolume(-1), 7 * MIX_MAX_VOLUME / 10);
-        // Right past the top stays at 10; left past the bottom at 0.
+        // Off at 7: left and right step from 7 and bring the sound back.
+        struct Step {
+            SDL_Scancode key;
+            int level;
+        };
+        for (const Step& step : {Step{SDL_SCANCODE_LEFT, 6}, Step{SDL_SCANCODE_RIGHT, 7}}) {
+            SCOPED_TRACE(step.level);
+            play.tap(SDL_SCANCODE_M);
+            ASSERT_TRUE(game.settings.muted);
+            play.tap(step.key);
+            EXPECT_FALSE(game.settings.muted);
+            EXPECT_EQ(game.settings.sound_level, step.level);
+            EXPECT_EQ(Mix_MasterVolume(-1), step.level * MIX_MAX_VOLUME / 10);
+        }
+        // Right past the top stays at 10; left past the bottom at 0, which is the sound off.
         play.taps(SDL_SCANCODE_RIGHT, 5);
         EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
         play.taps(SDL_SCANCODE_LEFT, 12);
         EXPECT_EQ(game.settings.sound_level, 0);
+        EXPECT_TRUE(game.settings.muted) << "nothing heard, yet the sound said on";
         EXPECT_EQ(Mix_MasterVolume(-1), 0);
-        // Muted, a change of level brings the sound back at the new level.
+        EXPECT_EQ(play.chosen_row().value, "off (M)");
+        // M brings it back at 1, and so does right.
         play.tap(SDL_SCANCODE_M);
+        EXPECT_FALSE(game.settings.muted);
+        EXPECT_EQ(Mix_MasterVolume(-1), 1 * MIX_MAX_VOLUME / 10);
+        play.tap(SDL_SCANCODE_LEFT);
+        EXPECT_TRUE(game.settings.muted);
         play.taps(SDL_SCANCODE_RIGHT, 4);
         EXPECT_FALSE(game.settings.muted);
         EXPECT_EQ(Mix_MasterVolume(-1), 4 * MIX_MAX_VOLUME / 10);
@@ -266,6 +288,38 @@ TEST(PauseMenu, TheSoundLevelIsHeardAtOnceAndKept) {
     Play again(place);
     EXPECT_EQ(again.h.game.settings.sound_level, 4);
     EXPECT_EQ(Mix_MasterVolume(-1), 4 * MIX_MAX_VOLUME / 10);
+}
+
+// The menu holds every sound where it is: a change of the level plays the game's level sample on
+// a fresh channel, so that the new level is heard at once, while the rest stays held.
+TEST(PauseMenu, AChangeOfLevelIsHeardWhileTheRestHolds) {
+    SettingsFolder folder;
+    Play play(folder.place());
+    Game& game = play.h.game;
+    const std::string sample = game.config.level_sample;
+    ASSERT_FALSE(sample.empty());
+    game.audio->play_sample("rocket.wav");
+    play.tap(SDL_SCANCODE_ESCAPE);
+    play.tap(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(play.chosen_row().label, "Sound");
+    ASSERT_GE(Mix_Paused(-1), 1);
+    ASSERT_EQ(Mix_Playing(-1), Mix_Paused(-1)) << "a channel plays on in the menu";
+    std::vector<std::string> played;
+    game.audio->on_sample = [&played](const std::string& name) { played.push_back(name); };
+    for (SDL_Scancode key : {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT}) {
+        SCOPED_TRACE(key);
+        played.clear();
+        play.tap(key);
+        EXPECT_EQ(played, std::vector<std::string>{sample});
+        EXPECT_NE(game.audio->samples.at("content/" + sample), nullptr) << "not in content/";
+        EXPECT_GE(Mix_Playing(-1) - Mix_Paused(-1), 1) << "the level sample is not playing";
+        EXPECT_GE(Mix_Paused(-1), 1) << "the held sound plays";
+        EXPECT_EQ(Mix_PausedMusic(), 1);
+    }
+    // Up and down play nothing.
+    played.clear();
+    play.tap(SDL_SCANCODE_DOWN);
+    EXPECT_TRUE(played.empty());
 }
 
 // A key chosen for an action on the controls page is used in play at once and after a restart;
@@ -279,7 +333,7 @@ TEST(PauseMenu, AChosenKeyIsUsedInPlayAndKeptOverARestart) {
         play.rebind(kWalkUp, SDL_SCANCODE_K);
         EXPECT_FALSE(play.h.game.menu.capturing);
         EXPECT_EQ(play.h.game.menu_view().rows[kWalkUp].value, "K, Up arrow");
-        EXPECT_EQ(play.h.game.menu_view().note, "K now Walk up");
+        EXPECT_EQ(play.h.game.menu_view().note, "K now Walk up; W freed");
         play.h.game.settings_writer->wait();
         EXPECT_NE(read_text(place).find("keys.walk_up=k,up\n"), std::string::npos)
             << read_text(place);
@@ -319,13 +373,13 @@ TEST(PauseMenu, ConflictsEscapeAndReset) {
     play.open_controls();
 
     play.rebind(kWalkUp, SDL_SCANCODE_SPACE);
-    EXPECT_EQ(game.menu_view().note, "Space moved here from Action");
+    EXPECT_EQ(game.menu_view().note, "Space moved here from Action; W freed");
     EXPECT_EQ(game.input.keybind(SDL_SCANCODE_SPACE), Input::Button::Up);
     EXPECT_EQ(game.input.action_keys[kAct], keys_of({SDL_SCANCODE_Z, SDL_SCANCODE_KP_2}));
 
     play.rebind(kWalkUp, SDL_SCANCODE_M);
     EXPECT_FALSE(game.settings.muted) << "the key chosen also muted";
-    EXPECT_EQ(game.menu_view().note, "M moved here from Sound off/on");
+    EXPECT_EQ(game.menu_view().note, "M moved here from Sound off/on; Up arrow freed");
     EXPECT_TRUE(game.input.action_keys[kSound].empty());
     EXPECT_EQ(game.menu_view().rows[kSound].value, "none");
 
@@ -346,7 +400,7 @@ TEST(PauseMenu, ConflictsEscapeAndReset) {
 
     // P given to walking down: Escape still closes and opens the menu, P walks.
     play.rebind(1, SDL_SCANCODE_P);
-    EXPECT_EQ(game.menu_view().note, "P moved here from Pause");
+    EXPECT_EQ(game.menu_view().note, "P moved here from Pause; S freed");
     play.tap(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(game.paused);
     play.tap(SDL_SCANCODE_P);
@@ -370,7 +424,49 @@ TEST(PauseMenu, ConflictsEscapeAndReset) {
     EXPECT_TRUE(Settings::load(place).keys.empty());
 }
 
-// "Back to the title" asks first; "No" returns to the menu, "Yes" ends the run as a lost
+// A key that no action in the list had still did something: the note says what it no longer
+// does (Return's Start pauses; any button starts a run on the title, a command does not), and
+// names the action's keys let go, the action button's two default keys beyond two included.
+TEST(PauseMenu, TheNoteSaysWhatAKeyNoLongerDoesAndWhichKeysWereLetGo) {
+    SettingsFolder folder;
+    Play play(folder.place());
+    Game& game = play.h.game;
+    play.open_controls();
+    struct Case {
+        int row;
+        SDL_Scancode key;
+        const char* note;
+    };
+    const Case cases[] = {
+        {kWalkUp, SDL_SCANCODE_RETURN, "Return now Walk up and no longer pauses; W freed"},
+        {Input::kActionCount - 3, SDL_SCANCODE_RETURN,
+         "Return now Pause and no longer starts a run"},
+        {kSound, SDL_SCANCODE_TAB, "Tab now Sound off/on and no longer starts a run"},
+        {kSound, SDL_SCANCODE_RSHIFT, "Right Shift now Sound off/on and no longer starts a run"},
+        {kWalkUp, SDL_SCANCODE_X, "X now Walk up; W freed"},
+        {kAct, SDL_SCANCODE_Q, "Q now Action; Z and Keypad 2 freed"},
+        {kAct, SDL_SCANCODE_UP, "Up arrow moved here from Walk up; Z and Keypad 2 freed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        game.menu.show(Page::Controls, kResetRow);
+        play.take();
+        ASSERT_EQ(game.input.action_keys, Input::default_action_keys());
+        play.rebind(c.row, c.key);
+        EXPECT_EQ(game.menu_view().note, c.note);
+        EXPECT_LE(game.menu_view().note.size(), static_cast<std::size_t>(game.menu_view().columns));
+    }
+    // Return given to walking up pauses no more.
+    game.menu.show(Page::Controls, kResetRow);
+    play.take();
+    play.rebind(kWalkUp, SDL_SCANCODE_RETURN);
+    play.tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_FALSE(game.paused);
+    play.tap(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(game.paused);
+}
+
+// "Back to the title" asks first; "No, play on" plays on, "Yes" ends the run as a lost
 // negotiation does: the title, unpaused, and the next run starts afresh.
 TEST(PauseMenu, BackToTheTitleAsksThenLandsOnAFreshTitle) {
     SettingsFolder folder;
@@ -384,10 +480,13 @@ TEST(PauseMenu, BackToTheTitleAsksThenLandsOnAFreshTitle) {
     EXPECT_EQ(game.menu_view().title, "Leave this run?");
     EXPECT_EQ(play.chosen_row().label, "No, play on");
     play.tap(SDL_SCANCODE_SPACE);
-    EXPECT_EQ(game.menu.page, Page::Main);
+    EXPECT_FALSE(game.paused) << "No, play on";
     EXPECT_NE(dynamic_cast<MazeScreen*>(game.screen.get()), nullptr);
 
+    play.tap(SDL_SCANCODE_ESCAPE);
+    play.tap(SDL_SCANCODE_UP);
     play.tap(SDL_SCANCODE_SPACE);
+    ASSERT_EQ(game.menu.page, Page::Leave);
     play.tap(SDL_SCANCODE_DOWN);
     EXPECT_EQ(play.chosen_row().label, "Yes, back to the title");
     play.tap(SDL_SCANCODE_SPACE);

@@ -85,3 +85,37 @@ TEST(SettingsPlaces, APreferenceFolderNamedOutsideAsciiKeepsTheSettings) {
     fs::remove(app_folder, ignored);
     fs::remove(app_folder.parent_path(), ignored);
 }
+
+// The usage of --help reads the settings where the game keeps them, but makes no folder for
+// them: the place found without SDL is the one SDL gives, and nothing is made until SDL is asked.
+TEST(SettingsPlaces, TheSettingsAreFoundWhereSdlKeepsThemWithoutAFolderMade) {
+    TempContent temp;
+    const std::string data = temp.root() + "/data";
+    const std::string data_slash = data + "/";
+    const std::string home = temp.root() + "/home/";
+    struct Case {
+        const char* name;
+        const char* xdg_data_home;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME", data.c_str()},
+        {"XDG_DATA_HOME with a slash", data_slash.c_str()},
+        {"HOME", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // On Linux SDL's preference folders go below these; Windows has its own.
+        EnvOverride xdg("XDG_DATA_HOME", c.xdg_data_home);
+        EnvOverride user("HOME", home.c_str());
+        const std::string org = "tarvick-tests " + kOutsideAscii;
+        const std::string found = Settings::find_place(org.c_str(), kOutsideAscii.c_str());
+        ASSERT_NE(found, "");
+        const fs::path app_folder = fs::u8path(found).parent_path();
+        EXPECT_FALSE(fs::exists(app_folder.parent_path())) << "a folder was made";
+        EXPECT_EQ(Settings::place_for(org.c_str(), kOutsideAscii.c_str()), found);
+        EXPECT_TRUE(fs::is_directory(app_folder));
+        std::error_code ignored;
+        fs::remove(app_folder, ignored);
+        fs::remove(app_folder.parent_path(), ignored);
+    }
+}

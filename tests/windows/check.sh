@@ -4,8 +4,8 @@
 #   - it imports no DLL but Windows' own (libgcc, libstdc++, winpthread and SDL are linked in);
 #   - the cross-built test suite passes under wine (ctest; a case that cannot apply there is
 #     skipped with its reason, which is printed);
-#   - the zip holds the program, its content, the licences and README.txt, and its program prints
-#     its version;
+#   - the zip holds the program, its content (not the browser's icons), the licences and
+#     README.txt, and its program prints its version;
 #   - the installer installs silently into a folder whose name is outside ASCII, with its
 #     Start-menu entry and its entry among the installed programs; from there the program opens
 #     a window named "Tarvick" with a client area of 512 x 480, its title picture identical pixel
@@ -68,6 +68,10 @@ for file in tarvick.exe content/text.png content/icon-64.png LICENSE.txt README.
   licenses/libsdl2.txt licenses/libsdl2-image.txt licenses/libsdl2-mixer.txt \
   licenses/mingw-w64.txt licenses/gcc-runtime.txt; do
   [ -s "$portable/$file" ] || fail "the zip lacks $name/$file"
+done
+# The browser's home-screen icons (web/site.cmake's web_icons) stay out of it.
+for icon in $(sed -n 's/^set(web_icons \(.*\))$/\1/p' "$(dirname "$0")/../../web/site.cmake"); do
+  [ ! -e "$portable/content/$icon" ] || fail "the zip holds the browser's $icon"
 done
 version=${name#tarvick-}
 version=${version%-windows-x64}
