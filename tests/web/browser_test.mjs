@@ -1577,21 +1577,26 @@ function nextVersion(dir, from, to) {
   return statSync(join(dir, 'tarvick.wasm')).size;
 }
 
+// The page of a copy of the site, recording in window.programs the size of every program it
+// hands WebAssembly.
+function openCountingPrograms(copy) {
+  return openPage('', {
+    base: copy.url,
+    before: () => {
+      const instantiate = WebAssembly.instantiate;
+      window.programs = [];
+      WebAssembly.instantiate = function (source, ...rest) {
+        window.programs.push(source.byteLength);
+        return instantiate.call(this, source, ...rest);
+      };
+    },
+  });
+}
+
 test('update: a new version is offered, runs after the reload, and only its cache is left',
      async () => {
        const copy = await siteCopy();
-       // The size of every program the page hands WebAssembly.
-       const page = await openPage('', {
-         base: copy.url,
-         before: () => {
-           const instantiate = WebAssembly.instantiate;
-           window.programs = [];
-           WebAssembly.instantiate = function (source, ...rest) {
-             window.programs.push(source.byteLength);
-             return instantiate.call(this, source, ...rest);
-           };
-         },
-       });
+       const page = await openCountingPrograms(copy);
        try {
          await waitForGame(page);
          await waitForWorker(page);
@@ -1661,18 +1666,7 @@ test('a worker changed alone names its cache anew', async () => {
 test('a dropped cache is not made anew; the network may answer only with this version\'s files',
      async () => {
        const copy = await siteCopy();
-       // The size of every program the page hands WebAssembly.
-       const page = await openPage('', {
-         base: copy.url,
-         before: () => {
-           const instantiate = WebAssembly.instantiate;
-           window.programs = [];
-           WebAssembly.instantiate = function (source, ...rest) {
-             window.programs.push(source.byteLength);
-             return instantiate.call(this, source, ...rest);
-           };
-         },
-       });
+       const page = await openCountingPrograms(copy);
        try {
          await waitForGame(page);
          await waitForWorker(page);
