@@ -98,7 +98,7 @@ int main(int argc, char* argv[]) {
         run(maze, audio, 150, [](int) { return holding({Input::Button::Up}); });
         save(graphics, maze, out + "/shot-maze.png");
         PauseMenu menu;
-        menu.open();
+        menu.open(true);
         menu.chosen = static_cast<int>(PauseMenu::Item::Sound);
         save(graphics, maze, out + "/shot-maze-paused.png", &menu);
 
