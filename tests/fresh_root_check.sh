@@ -380,12 +380,14 @@ fi
 if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
   cases=$((cases + 1))
   mkdir -m 1777 "$tmp/stale$cases"
-  mkdir -p -m 700 "$tmp/stale$cases/tarvick-root.M1/root/proc"
-  echo "$dead 1 $this_namespace" >"$tmp/stale$cases/tarvick-root.M1/owner"
+  # A killed run's folder whose root (named root) still has its /proc mounted.
+  run_folder=$tmp/stale$cases/tarvick-root.M1
+  mkdir -p -m 700 "$run_folder/root" && mkdir -m 700 "$run_folder/root"/proc
+  echo "$dead 1 $this_namespace" >"$run_folder/owner"
   unshare --mount --propagation private bash -c 'source "$1"
-    mount -t tmpfs none "$2/tarvick-root.M1/root/proc"
-    remove_stale_runs "$2"' check "$script" "$tmp/stale$cases"
-  [ -d "$tmp/stale$cases/tarvick-root.M1/root/proc" ] ||
+    mount -t tmpfs none "$2/root"/proc
+    remove_stale_runs "$(dirname "$2")"' check "$script" "$run_folder"
+  [ -d "$run_folder/root"/proc ] ||
     bad "stale runs, something mounted below: deleted"
 fi
 echo "decisions: $cases table rows checked, cache made once by two runs at once"
