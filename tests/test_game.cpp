@@ -66,6 +66,14 @@ LogScreen* pausable(LogScreen* screen) {
     return screen;
 }
 
+// P pressed and released, one frame: the game is paused after it.
+void pause_with_p(Game& game, std::uint32_t& now) {
+    push_key(SDL_SCANCODE_P, true);
+    push_key(SDL_SCANCODE_P, false);
+    ASSERT_TRUE(game.step(now += 16));
+    ASSERT_TRUE(game.paused);
+}
+
 }  // namespace
 
 TEST(GameConfig, DefaultsMatchTheEngineSettings) {
@@ -413,10 +421,7 @@ TEST(GamePause, SoundHoldsWhilePausedAndPlaysOn) {
     ASSERT_EQ(Mix_Playing(-1), 1);
     ASSERT_EQ(Mix_PlayingMusic(), 1);
     ASSERT_EQ(Mix_Paused(-1), 0);
-    push_key(SDL_SCANCODE_P, true);
-    push_key(SDL_SCANCODE_P, false);
-    ASSERT_TRUE(game.step(now += 16));
-    ASSERT_TRUE(game.paused);
+    ASSERT_NO_FATAL_FAILURE(pause_with_p(game, now));
     EXPECT_EQ(Mix_Paused(-1), 1);
     EXPECT_EQ(Mix_PausedMusic(), 1);
     ASSERT_TRUE(game.step(now += 2000));
@@ -432,10 +437,7 @@ TEST(GamePause, SoundHoldsWhilePausedAndPlaysOn) {
     EXPECT_EQ(Mix_Playing(-1), 1);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
 
-    push_key(SDL_SCANCODE_P, true);
-    push_key(SDL_SCANCODE_P, false);
-    ASSERT_TRUE(game.step(now += 16));
-    ASSERT_TRUE(game.paused);
+    ASSERT_NO_FATAL_FAILURE(pause_with_p(game, now));
     game.set_screen(game.screen->next_screen());
     EXPECT_FALSE(game.paused);
     EXPECT_EQ(Mix_Paused(-1), 0);
@@ -447,10 +449,7 @@ TEST(GamePause, MuteWorksWhilePausedAndKeepsThePause) {
     Game game(windowed_game_config(64, 48));
     std::uint32_t now = 0;
     game.start(pausable(new LogScreen(log, "a", 1000)), now);
-    push_key(SDL_SCANCODE_P, true);
-    push_key(SDL_SCANCODE_P, false);
-    ASSERT_TRUE(game.step(now += 16));
-    ASSERT_TRUE(game.paused);
+    ASSERT_NO_FATAL_FAILURE(pause_with_p(game, now));
     for (bool muted : {true, false}) {
         SCOPED_TRACE(muted);
         push_key(SDL_SCANCODE_M, true);
@@ -472,10 +471,7 @@ TEST(GamePause, AScreenWithNoWayOutHasNoBackToTheTitle) {
     Game game(windowed_game_config(64, 48));
     std::uint32_t now = 0;
     game.start(pausable(new LogScreen(log, "a", 1000)), now);
-    push_key(SDL_SCANCODE_P, true);
-    push_key(SDL_SCANCODE_P, false);
-    ASSERT_TRUE(game.step(now += 16));
-    ASSERT_TRUE(game.paused);
+    ASSERT_NO_FATAL_FAILURE(pause_with_p(game, now));
     const MenuView view = game.menu_view();
     ASSERT_FALSE(view.rows.empty());
     for (const MenuView::Row& row : view.rows) {
