@@ -1752,6 +1752,17 @@ test('two copies of the game on one host keep their own caches, each playing off
        }
      });
 
+// Waits until the page is in full screen or out of it, and the browser's fullscreenchange event
+// has come: the element changes first, and the page's button and the game hear of it only at
+// that event, with a later animation frame. The button's state says the event has come.
+async function fullscreenSettled(page, on) {
+  await page.waitForFunction((wanted) => (document.fullscreenElement !== null) === wanted,
+                             { timeout: 5000 }, on);
+  await page.waitForFunction(
+      (wanted) => document.getElementById('fullscreen').getAttribute('aria-pressed') === wanted,
+      { timeout: 5000 }, on ? 'true' : 'false').catch(() => {});
+}
+
 test('full screen by touch: the button enters and follows the browser leaving; hidden without',
      async () => {
        const page = await openPage('', { viewport: touchViewport('phone') });
@@ -1767,13 +1778,13 @@ test('full screen by touch: the button enters and follows the browser leaving; h
        check(before.shown && before.name === 'Full screen' && before.pressed === 'false',
              `before: ${JSON.stringify(before)}`);
        await button.tap();
-       await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+       await fullscreenSettled(page, true);
        const inside = await state();
        check(inside.element && inside.pressed === 'true', `after a tap: ${JSON.stringify(inside)}`);
        // The browser leaves full screen by itself (as on Escape or the back gesture, which
        // headless Chromium does not act on).
        await page.evaluate(() => document.exitFullscreen());
-       await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+       await fullscreenSettled(page, false);
        const left = await state();
        check(left.pressed === 'false', `after leaving: ${JSON.stringify(left)}`);
        check(page.problems.length === 0, page.problems.join('\n'));
@@ -1880,14 +1891,15 @@ test('full screen follows the keys the player gives it and the menu; the menu sh
        await page.evaluate(() => window.Module._tarvick_frames(1));
        await fingers.up('Space');
        await page.evaluate(() => window.Module._tarvick_frames(2));
-       await page.waitForFunction(() => document.fullscreenElement === document.documentElement,
-                                  { timeout: 5000 });
+       await fullscreenSettled(page, true);
+       check(await page.evaluate(() => document.fullscreenElement === document.documentElement),
+             'the page is not what went full screen');
        assertSamePicture(await framesAndPicture(page, 2), reference.on, 'the menu in full screen',
                          kBlendTolerance);
        check(await page.evaluate(() => !document.getElementById('dpad').hidden),
              'the touch controls are gone in full screen');
        await page.evaluate(() => document.exitFullscreen());
-       await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+       await fullscreenSettled(page, false);
        assertSamePicture(await framesAndPicture(page, 2), reference.off,
                          'the menu after the browser left full screen', kBlendTolerance);
        check(page.problems.length === 0, page.problems.join('\n'));
