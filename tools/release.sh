@@ -39,7 +39,7 @@ version=$(git show HEAD:CMakeLists.txt |
 # To build, to package and check the package, to check the Windows zip; the browser and Windows
 # builds install what they need themselves.
 source tools/packages.sh
-source tools/build_steps.sh
+source tools/commands.sh
 bash tools/install_missing.sh $packages_build $packages_deb unzip
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvick-release.XXXXXX")
