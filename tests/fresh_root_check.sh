@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # tools/ci/fresh_root.sh: the parts that decide what it does (which apt source the root is made
-# from, what counts as mounted in the root, which apt settings the root gets, that copies into
-# the root never follow a link planted there, which cache folders are refused, one bare tarball
-# made by runs at once, which work folders of killed runs are deleted), then, as root where mount namespaces can be made, real runs stopped
-# during the mount step (interrupted, killed, or a mount that fails) on a simulated host whose
-# /dev and /sys propagate mounts, as systemd sets a host up: the host's mount table is the same
-# after every one of them, and the run's folder is gone. Then runs that reach the command, in a
-# small root of the host's programs, whole, interrupted and killed: a process the command left
-# behind (in a session of its own) is gone when the run ends, /dev holds only its listed
-# entries, /sys and /proc/sys cannot be written, mounting, device nodes and chroot are refused,
-# the escape from a chroot does not reach the host (neither from inside nor, with every
-# capability, from outside), and the host's mount table (mountinfo and findmnt) is the same. Rows this machine cannot run (no root,
-# no mount namespaces, as inside a chroot) are skipped with a line saying so; nothing is left
-# behind. The program path ($1) is not used.
+# from, which of the host's apt sources the root gets, what counts as mounted in the root, that
+# copies into the root never follow a link planted there, which cache folders are refused, one
+# bare tarball made by runs at once in the cache, only a whole one kept, what killed runs left
+# there deleted, a lock held too long given up with a message, which work folders of killed runs
+# are deleted), then, as root where mount namespaces can be made, real runs stopped during the
+# mount step (interrupted, killed, or a mount that fails) on a simulated host whose /dev and /sys
+# propagate mounts, as systemd sets a host up: the host's mount table is the same after every one
+# of them, and the run's folder is gone. Then runs that reach the command, in a small root of the
+# host's programs, whole, interrupted and killed: a process the command left behind (in a session
+# of its own) is gone when the run ends, /dev holds only its listed entries, /sys and /proc/sys
+# cannot be written, mounting, device nodes and chroot are refused, the escape from a chroot does
+# not reach the host (neither from inside nor, with every capability, from outside), a descriptor
+# open on a host folder does not reach the command, whose input is /dev/null, it is root of a
+# user namespace mapped to unprivileged ids (owning the root's files, refused port 80 and
+# /proc/irq) with a session keyring of its own, and the host's mount table (mountinfo and
+# findmnt) is the same; started from a terminal, the command has none of it. Rows this machine
+# cannot run (no root, no mount namespaces, as inside a chroot) are skipped with a line saying
+# so; nothing is left behind. The program path ($1) is not used.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 script=$here/tools/ci/fresh_root.sh
@@ -618,6 +623,7 @@ read -r inside outside count </proc/self/uid_map
 echo "ids: $inside $outside $count, files of $(stat -c %u:%g /usr/bin/bash)"
 echo "port 80: $(LC_ALL=C perl -e "socket(S, 2, 1, 0) or die; bind(S, pack(q(S n a4 x8), 2, 80, qq(\0\0\0\0))) or die qq(\$!\n); print qq(bound\n)" 2>&1)"
 echo "proc/irq: $( (echo 1 >/proc/irq/default_smp_affinity) 2>&1)"
+echo "session keyring: $(perl -e "print syscall($5, 0, -3, 0)")"
 : >/tmp/ready
 [ "$2" = none ] || sleep 600'
   expected_dev="dev: '/dev/fd' -> '/proc/self/fd' symbolic link 0:0
@@ -642,8 +648,12 @@ findmnt -rn >"$OUT/findmnt-before"
 # In the background, as a terminal's interrupt would find it in the foreground: SIGINT not ignored.
 # Descriptor 9 is open on a folder of the host.
 exec 9<"$(dirname "$HOST_ONLY")"
-TARVICK_ROOT_CACHE="$RUNS" env --default-signal=INT bash "$SCRIPT" \
-  bash -c "$PROBE" probe "$TAG" "$STOP_WITH" "$HOST_ONLY" "$ESCAPE" >"$OUT/log" 2>&1 &
+# It runs in a session keyring of its own (keyctl JOIN_SESSION_KEYRING), noted in keyring.
+# shellcheck disable=SC2016
+TARVICK_ROOT_CACHE="$RUNS" perl -e 'my $id = syscall($ENV{KEYCTL}, 1, 0);
+  $id > 0 or die "keyring: $!\n"; open(my $f, ">", "$ENV{OUT}/keyring") or die "keyring: $!\n";
+  print $f "$id\n"; close $f; exec { $ARGV[0] } @ARGV' env --default-signal=INT bash "$SCRIPT" \
+  bash -c "$PROBE" probe "$TAG" "$STOP_WITH" "$HOST_ONLY" "$ESCAPE" "$KEYCTL" >"$OUT/log" 2>&1 &
 pid=$!
 if [ "$STOP_WITH" != none ]; then
   # The probe's mark, in the run's root folder (named root) below its work folder.
@@ -677,7 +687,7 @@ EOF
     mkdir -p "$out" "$runs"
     cp "$tmp/mini-cache"/*.tar "$runs/"
     OUT=$out RUNS=$runs SCRIPT=$script PROBE=$probe TAG=$tag \
-      HOST_ONLY=$host_only ESCAPE=$escape STOP_WITH=$stop_with unshare --mount --propagation private bash "$tmp/run-command.sh"
+      HOST_ONLY=$host_only ESCAPE=$escape STOP_WITH=$stop_with KEYCTL=$keyctl unshare --mount --propagation private bash "$tmp/run-command.sh"
     local status log
     status=$(cat "$out/status")
     log=$(cat "$out/log")
@@ -702,9 +712,11 @@ EOF
       "processes: [2-5], the first: bash" "terminal: /dev/pts/0" "shared memory: kept" \
       "chroot: .*Operation not permitted" "escape: chroot: Operation not permitted" \
       "descriptor 9: closed" "input: 1:3" "ids: 0 $(subordinate_ids /etc/subuid) 65536, files of 0:0" \
-      "port 80: Permission denied" "proc/irq: .*Permission denied"; do
+      "port 80: Permission denied" "proc/irq: .*Permission denied" "session keyring: [1-9]"; do
       grep -q "^$line" <<<"$log" || bad "$name: no line '$line' in: $log"
     done
+    ! grep -qx "session keyring: $(cat "$out/keyring")" <<<"$log" ||
+      bad "$name: the command holds the caller's session keyring"
     local left
     left=$(find "$runs" -mindepth 1 -maxdepth 1 -name 'tarvick-root.*')
     if [ "$stop_with" = KILL ]; then
