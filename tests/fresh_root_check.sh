@@ -1,24 +1,30 @@
 #!/usr/bin/env bash
 # tools/ci/fresh_root.sh: the parts that decide what it does (which apt source the root is made
-# from, what counts as mounted in the root, which apt settings the root gets, that copies into
-# the root never follow a link planted there, which cache folders are refused, one bare tarball
-# made by runs at once, which work folders of killed runs are deleted), then, as root where mount namespaces can be made, real runs stopped
-# during the mount step (interrupted, killed, or a mount that fails) on a simulated host whose
-# /dev and /sys propagate mounts, as systemd sets a host up: the host's mount table is the same
-# after every one of them, and the run's folder is gone. Then runs that reach the command, in a
-# small root of the host's programs, whole, interrupted and killed: a process the command left
-# behind (in a session of its own) is gone when the run ends, /dev holds only its listed
-# entries, /sys and /proc/sys cannot be written, mounting, device nodes and chroot are refused,
-# the escape from a chroot does not reach the host (neither from inside nor, with every
-# capability, from outside), and the host's mount table (mountinfo and findmnt) is the same. Rows this machine cannot run (no root,
-# no mount namespaces, as inside a chroot) are skipped with a line saying so; nothing is left
-# behind. The program path ($1) is not used.
+# from, which of the host's apt sources the root gets, what counts as mounted in the root, that
+# copies into the root never follow a link planted there, which cache folders are refused, one
+# bare tarball made by runs at once in the cache, only a whole one kept, what killed runs left
+# there deleted, a lock held too long given up with a message, which work folders of killed runs
+# are deleted), then, as root where mount namespaces can be made, real runs stopped during the
+# mount step (interrupted, killed, or a mount that fails) on a simulated host whose /dev and /sys
+# propagate mounts, as systemd sets a host up: the host's mount table is the same after every one
+# of them, and the run's folder is gone. Then runs that reach the command, in a small root of the
+# host's programs, whole, interrupted and killed: a process the command left behind (in a session
+# of its own) is gone when the run ends, /dev holds only its listed entries, /sys and /proc/sys
+# cannot be written, mounting, device nodes and chroot are refused, the escape from a chroot does
+# not reach the host (neither from inside nor, with every capability, from outside), a descriptor
+# open on a host folder does not reach the command, whose input is /dev/null, it is root of a
+# user namespace mapped to unprivileged ids (owning the root's files, refused port 80 and
+# /proc/irq) with a session keyring of its own, and the host's mount table (mountinfo and
+# findmnt) is the same; started from a terminal, the command has none of it. Rows this machine
+# cannot run (no root, no mount namespaces, as inside a chroot) are skipped with a line saying
+# so; nothing is left behind. The program path ($1) is not used.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 script=$here/tools/ci/fresh_root.sh
 # shellcheck source=../tools/ci/fresh_root.sh
 source "$script"
 tmp=$(mktemp -d)
+chmod 711 "$tmp" # the runs' namespace roots pass through it to their caches
 host_table_before=$(cat /proc/self/mountinfo)
 host_findmnt_before=$(findmnt -rn)
 finish() {
@@ -178,32 +184,64 @@ private_case "a slave" no "21 1 0:20 / / rw,relatime master:4 - ext4 /dev/vda rw
 private_case "tags after the separator do not count" yes "21 1 0:20 / / rw - ext4 shared:1 rw"
 
 # ---------------------------------------------------------------------------------------------
-# The root's apt settings: the host's sources.list replaces debootstrap's, and a host without
-# one leaves the root without one.
+# The root's apt settings: only the host's Debian entries of the suite, with their key, in
+# place of whatever debootstrap wrote; a third party's source on the host (its own suite, or
+# the suite's name with components of its own) stays out; apt.conf.d/ is copied.
+keys=$tmp/keys
+mkdir -p "$keys"
+echo debian >"$keys/debian.gpg"
+echo other >"$keys/other.gpg"
+#   copy_case NAME EXPECTED_SOURCES_LIST [FILE CONTENT]...
 copy_case() {
-  local name=$1 host_list=$2 expected_list=$3
+  local name=$1 expected=$2
+  shift 2
   cases=$((cases + 1))
   local host=$tmp/host$cases root=$tmp/root$cases
   mkdir -p "$host/sources.list.d" "$host/apt.conf.d" "$root/etc/apt/sources.list.d" \
     "$root/etc/apt/apt.conf.d"
   echo "deb http://debootstrap bookworm main" >"$root/etc/apt/sources.list"
-  [ -z "$host_list" ] || echo "$host_list" >"$host/sources.list"
-  [ -n "$host_list" ] || echo "Types: deb" >"$host/sources.list.d/debian.sources"
+  echo "deb http://left bookworm main" >"$root/etc/apt/sources.list.d/left.list"
   echo 'Acquire::Retries "3";' >"$host/apt.conf.d/80retries"
-  copy_apt_config "$host" "$root"
-  local got="(none)"
-  [ ! -f "$root/etc/apt/sources.list" ] || got=$(cat "$root/etc/apt/sources.list")
-  [ "$got" = "$expected_list" ] || bad "apt settings, $name: sources.list '$got'"
+  while [ $# -gt 0 ]; do
+    printf '%s\n' "$2" >"$host/$1"
+    shift 2
+  done
+  copy_apt_config "$host" "$root" bookworm
+  local got
+  got=$(cat "$root/etc/apt/sources.list" "$root"/etc/apt/sources.list.d/* 2>/dev/null) || true
+  [ "$got" = "$expected" ] || bad "apt settings, $name: sources '$got'"
+  cmp -s "$keys/debian.gpg" "$root$keys/debian.gpg" || bad "apt settings, $name: key not copied"
+  [ ! -e "$root$keys/other.gpg" ] || bad "apt settings, $name: another source's key copied"
   cmp -s "$host/apt.conf.d/80retries" "$root/etc/apt/apt.conf.d/80retries" ||
     bad "apt settings, $name: apt.conf.d not copied"
-  if [ -z "$host_list" ]; then
-    [ -f "$root/etc/apt/sources.list.d/debian.sources" ] ||
-      bad "apt settings, $name: sources.list.d not copied"
-  fi
 }
-copy_case "a host with a one-line sources.list only" "deb http://host bookworm main" \
-  "deb http://host bookworm main"
-copy_case "a host with deb822 sources only" "" "(none)"
+copy_case "deb822, with a third party's sources beside" \
+  "deb [signed-by=$keys/debian.gpg] http://deb/debian bookworm main
+deb [signed-by=$keys/debian.gpg] http://deb/debian bookworm-updates main
+deb [signed-by=$keys/debian.gpg] http://deb/security bookworm-security main" \
+  sources.list.d/debian.sources "Types: deb
+URIs: http://deb/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: $keys/debian.gpg
+
+Types: deb
+URIs: http://deb/security
+Suites: bookworm-security
+Components: main
+Signed-By: $keys/debian.gpg" \
+  sources.list.d/nodesource.sources "Types: deb
+URIs: https://nodesource/node_20.x
+Suites: nodistro
+Components: main
+Signed-By: $keys/other.gpg" \
+  sources.list.d/cloud.list "deb https://cloud/apt cloud-sdk-bookworm main"
+apt_host=$tmp/host$cases
+copy_case "one-line, a third party naming the suite first" \
+  "deb [signed-by=$keys/debian.gpg] http://deb/debian bookworm main contrib" \
+  sources.list "deb [signed-by=$keys/other.gpg] https://docker/debian bookworm stable
+deb [signed-by=$keys/debian.gpg] http://deb/debian bookworm main contrib
+deb [signed-by=$keys/other.gpg] https://other/debian bookworm main"
 
 # Links planted in the root (SETUP runs in it; $outside is a folder beside it): a copy replaces
 # what is at its place and never writes through it; a link or a file among the folders above
@@ -246,7 +284,7 @@ link_case "a path that climbs out" refused /etc/../../outside/file 'true'
 cases=$((cases + 1))
 mkdir -p "$tmp/link-root$cases/etc/apt" "$tmp/outside$cases"
 ln -s "$tmp/outside$cases" "$tmp/link-root$cases/etc/apt/apt.conf.d"
-if copy_apt_config "$tmp/host1" "$tmp/link-root$cases" 2>/dev/null; then
+if copy_apt_config "$apt_host" "$tmp/link-root$cases" bookworm 2>/dev/null; then
   bad "links, apt's settings through a planted apt.conf.d: copied"
 fi
 [ -z "$(ls "$tmp/outside$cases")" ] || bad "links, apt's settings: wrote outside the root"
@@ -312,36 +350,66 @@ else
 fi
 
 # ---------------------------------------------------------------------------------------------
-# The bare tarball: made once by two runs at once, under the lock; a failed making leaves none.
+# The bare tarball: made once by two runs at once, under the lock, in the cache folder; a
+# failed making, or a root that is not whole, leaves none; what killed runs left in the cache
+# (a bare root, a part) is deleted by the next run that holds the lock, and a run that cannot
+# get the lock gives up after the time given, saying so.
 bootstrap() {
-  echo "$BASHPID" >>"$tmp/bootstraps"
+  echo "$BASHPID $2" >>"$tmp/bootstraps"
   sleep 1
   [ ! -e "$tmp/bootstrap-fails" ] || return 1
-  mkdir -p "$2/etc"
+  mkdir -p "$2/etc" "$2/usr/bin" "$2/var/lib/dpkg"
   echo made >"$2/etc/made"
+  touch "$2/usr/bin/apt-get"
+  [ -e "$tmp/bootstrap-unfinished" ] || touch "$2/var/lib/dpkg/status"
 }
 cache=$tmp/cache
-mkdir -p "$tmp/w1" "$tmp/w2" "$tmp/w3"
 status1=0
 status2=0
-ensure_bare_tarball "$cache/bare.tar" bookworm http://m "" "$tmp/w1" >/dev/null &
+ensure_bare_tarball "$cache/bare.tar" bookworm http://m "" >"$tmp/first.log" &
 first=$!
-ensure_bare_tarball "$cache/bare.tar" bookworm http://m "" "$tmp/w2" >/dev/null &
+ensure_bare_tarball "$cache/bare.tar" bookworm http://m "" >"$tmp/second.log" &
 second=$!
 wait "$first" || status1=$?
 wait "$second" || status2=$?
 [ "$status1" -eq 0 ] && [ "$status2" -eq 0 ] || bad "cache: runs at once ended $status1, $status2"
 [ "$(wc -l <"$tmp/bootstraps")" -eq 1 ] || bad "cache: bootstrapped $(wc -l <"$tmp/bootstraps") times"
+[[ "$(cat "$tmp/bootstraps")" == *" $cache/bare."* ]] ||
+  bad "cache: bootstrapped outside the cache: $(cat "$tmp/bootstraps")"
+cat "$tmp/first.log" "$tmp/second.log" | grep -q '^Waiting for another run' ||
+  bad "cache: no word while waiting"
 tar -tf "$cache/bare.tar" | grep -qx './etc/made' || bad "cache: the tarball lacks the root"
-touch "$tmp/bootstrap-fails"
-# A part an interrupted run left: deleted by the next run that makes a tarball.
+# What a killed run left: a part and a bare root being made.
 touch "$cache/other.tar.part.Left01"
-status3=0
-ensure_bare_tarball "$cache/other.tar" bookworm http://m "" "$tmp/w3" >/dev/null 2>&1 || status3=$?
-[ "$status3" -ne 0 ] || bad "cache: a failed bootstrap reported success"
-[ ! -e "$cache/other.tar" ] || bad "cache: a failed bootstrap left a tarball"
-leftovers=$(find "$cache" -name '*.part.*')
-[ -z "$leftovers" ] || bad "cache: part files left: $leftovers"
+mkdir -p "$cache/bare.Left02/root/etc"
+cache_case_run() {
+  local name=$1 expected=$2 message=$3 status=0
+  ensure_bare_tarball "$cache/other.tar" bookworm http://m "" >"$tmp/other.log" 2>&1 || status=$?
+  if [ "$expected" = made ]; then
+    [ "$status" -eq 0 ] && [ -f "$cache/other.tar" ] || bad "cache, $name: not made: $(cat "$tmp/other.log")"
+  else
+    [ "$status" -ne 0 ] || bad "cache, $name: reported success"
+    [ ! -e "$cache/other.tar" ] || bad "cache, $name: left a tarball"
+  fi
+  [ -z "$message" ] || grep -q "$message" "$tmp/other.log" ||
+    bad "cache, $name: no message '$message': $(cat "$tmp/other.log")"
+  rm -f "$cache/other.tar"
+}
+touch "$tmp/bootstrap-fails"
+cache_case_run "a failed bootstrap" none ""
+rm "$tmp/bootstrap-fails"
+leftovers=$(find "$cache" -mindepth 1 -maxdepth 1 -name '*.part.*' -o -name 'bare.*')
+[ -z "$leftovers" ] || bad "cache: leftovers of killed runs kept: $leftovers"
+touch "$tmp/bootstrap-unfinished"
+cache_case_run "a root that is not whole" none "refused: the new bare root is not whole"
+rm "$tmp/bootstrap-unfinished"
+# The lock held by what a killed run left going: the next run gives up in time.
+flock -o "$cache" sleep 5 &
+holder=$!
+sleep 0.5
+TARVICK_ROOT_LOCK_WAIT=1 cache_case_run "the lock held" none "gave up waiting for the lock"
+kill "$holder" && wait "$holder" 2>/dev/null || true
+cache_case_run "the lock free again" made ""
 
 # The work folders that killed runs left: only those surely stale go (stale_case NAME
 # removed|kept SETUP, SETUP run in a folder of runs, with $folder the work folder and $dead
@@ -439,7 +507,7 @@ mount --make-rshared /dev
 mount --make-rshared /sys
 cat /proc/self/mountinfo >"$OUT/before"
 status=0
-{ PATH="$BIN:$PATH" TARVICK_ROOT_CACHE="$CACHE" TMPDIR="$RUNS" bash "$SCRIPT" true \
+{ PATH="$BIN:$PATH" TARVICK_ROOT_CACHE="$RUNS" bash "$SCRIPT" true \
   >"$OUT/log" 2>&1; } 2>/dev/null || status=$?
 echo "$status" >"$OUT/status"
 # After a kill the mount outlives the script for a moment.
@@ -471,7 +539,8 @@ EOF
     cases=$((cases + 1))
     local out=$tmp/out$cases runs=$tmp/runs$cases
     mkdir -p "$out" "$runs"
-    OUT=$out STOP_AT=$stop_at STOP_WITH=$stop_with BIN=$tmp/bin CACHE=$tmp/fake-cache \
+    cp "$tmp/fake-cache"/*.tar "$runs/"
+    OUT=$out STOP_AT=$stop_at STOP_WITH=$stop_with BIN=$tmp/bin \
       RUNS=$runs SCRIPT=$script unshare --mount --propagation private bash "$tmp/run.sh"
     local status
     status=$(cat "$out/status")
@@ -482,7 +551,7 @@ EOF
     diff "$out/before" "$out/after" >"$out/diff" ||
       bad "$name: the host's mount table changed:$(printf '\n%s' "$(cat "$out/diff")")"
     local left
-    left=$(find "$runs" -mindepth 1 -maxdepth 1)
+    left=$(find "$runs" -mindepth 1 -maxdepth 1 -name 'tarvick-root.*')
     if [ "$stop_with" = KILL ]; then
       # Killed, it cannot clean up: its folder stays, with nothing mounted in it anywhere.
       [ -n "$left" ] || bad "$name: no folder left"
@@ -522,7 +591,7 @@ chdir ".." for 1 .. 64; chroot "." or die "chroot: $!\n"; print -e $ARGV[0] ? "e
       cp -L "$library" "$mini$library"
     done
   done
-  mkdir -m 700 "$tmp/mini-cache"
+  mkdir "$tmp/mini-cache"
   tar -C "$mini" -cf "$tmp/mini-cache/$suite-minbase-$arch.tar" .
   # shellcheck disable=SC2016
   probe='shopt -s nullglob
@@ -548,6 +617,13 @@ exec 3<>/dev/ptmx && echo "terminal: $(stat -c %n /dev/pts/0)"
 echo kept >/dev/shm/probe && echo "shared memory: $(</dev/shm/probe)"
 echo "chroot: $(chroot / true 2>&1)"
 echo "escape: $(LC_ALL=C perl -e "$4" "$3" 2>&1)"
+echo "descriptor 9: $(if [ -e /proc/self/fd/9 ]; then echo open; else echo closed; fi)"
+echo "input: $(stat -L -c %t:%T /proc/self/fd/0)"
+read -r inside outside count </proc/self/uid_map
+echo "ids: $inside $outside $count, files of $(stat -c %u:%g /usr/bin/bash)"
+echo "port 80: $(LC_ALL=C perl -e "socket(S, 2, 1, 0) or die; bind(S, pack(q(S n a4 x8), 2, 80, qq(\0\0\0\0))) or die qq(\$!\n); print qq(bound\n)" 2>&1)"
+echo "proc/irq: $( (echo 1 >/proc/irq/default_smp_affinity) 2>&1)"
+echo "session keyring: $(perl -e "print syscall($5, 0, -3, 0)")"
 : >/tmp/ready
 [ "$2" = none ] || sleep 600'
   expected_dev="dev: '/dev/fd' -> '/proc/self/fd' symbolic link 0:0
@@ -570,8 +646,14 @@ mount --make-rshared /sys
 cat /proc/self/mountinfo >"$OUT/before"
 findmnt -rn >"$OUT/findmnt-before"
 # In the background, as a terminal's interrupt would find it in the foreground: SIGINT not ignored.
-TARVICK_ROOT_CACHE="$CACHE" TMPDIR="$RUNS" env --default-signal=INT bash "$SCRIPT" \
-  bash -c "$PROBE" probe "$TAG" "$STOP_WITH" "$HOST_ONLY" "$ESCAPE" >"$OUT/log" 2>&1 &
+# Descriptor 9 is open on a folder of the host.
+exec 9<"$(dirname "$HOST_ONLY")"
+# It runs in a session keyring of its own (keyctl JOIN_SESSION_KEYRING), noted in keyring.
+# shellcheck disable=SC2016
+TARVICK_ROOT_CACHE="$RUNS" perl -e 'my $id = syscall($ENV{KEYCTL}, 1, 0);
+  $id > 0 or die "keyring: $!\n"; open(my $f, ">", "$ENV{OUT}/keyring") or die "keyring: $!\n";
+  print $f "$id\n"; close $f; exec { $ARGV[0] } @ARGV' env --default-signal=INT bash "$SCRIPT" \
+  bash -c "$PROBE" probe "$TAG" "$STOP_WITH" "$HOST_ONLY" "$ESCAPE" "$KEYCTL" >"$OUT/log" 2>&1 &
 pid=$!
 if [ "$STOP_WITH" != none ]; then
   # The probe's mark, in the run's root folder (named root) below its work folder.
@@ -603,8 +685,9 @@ EOF
     cases=$((cases + 1))
     local out=$tmp/out$cases runs=$tmp/runs$cases tag=$$-$cases
     mkdir -p "$out" "$runs"
-    OUT=$out CACHE=$tmp/mini-cache RUNS=$runs SCRIPT=$script PROBE=$probe TAG=$tag \
-      HOST_ONLY=$host_only ESCAPE=$escape STOP_WITH=$stop_with unshare --mount --propagation private bash "$tmp/run-command.sh"
+    cp "$tmp/mini-cache"/*.tar "$runs/"
+    OUT=$out RUNS=$runs SCRIPT=$script PROBE=$probe TAG=$tag \
+      HOST_ONLY=$host_only ESCAPE=$escape STOP_WITH=$stop_with KEYCTL=$keyctl unshare --mount --propagation private bash "$tmp/run-command.sh"
     local status log
     status=$(cat "$out/status")
     log=$(cat "$out/log")
@@ -627,11 +710,15 @@ EOF
     for line in "sys: .*Read-only file system" "proc/sys: .*Read-only file system" \
       "mount: .*permission denied" "mknod: .*Operation not permitted" \
       "processes: [2-5], the first: bash" "terminal: /dev/pts/0" "shared memory: kept" \
-      "chroot: .*Operation not permitted" "escape: chroot: Operation not permitted"; do
+      "chroot: .*Operation not permitted" "escape: chroot: Operation not permitted" \
+      "descriptor 9: closed" "input: 1:3" "ids: 0 $(subordinate_ids /etc/subuid) 65536, files of 0:0" \
+      "port 80: Permission denied" "proc/irq: .*Permission denied" "session keyring: [1-9]"; do
       grep -q "^$line" <<<"$log" || bad "$name: no line '$line' in: $log"
     done
+    ! grep -qx "session keyring: $(cat "$out/keyring")" <<<"$log" ||
+      bad "$name: the command holds the caller's session keyring"
     local left
-    left=$(find "$runs" -mindepth 1 -maxdepth 1)
+    left=$(find "$runs" -mindepth 1 -maxdepth 1 -name 'tarvick-root.*')
     if [ "$stop_with" = KILL ]; then
       rm -rf --one-file-system "$runs"
     else
@@ -644,10 +731,25 @@ EOF
   command_case "interrupted while the command runs" INT 130
   command_case "killed while the command runs" KILL 137
 
+  # Started from a terminal, the command gets none of it: /dev/null as input, its output
+  # through a pipe.
+  if command -v script >/dev/null; then
+    mkdir "$tmp/runs-terminal"
+    cp "$tmp/mini-cache"/*.tar "$tmp/runs-terminal/"
+    # shellcheck disable=SC2016
+    terminal=$(TARVICK_ROOT_CACHE=$tmp/runs-terminal SCRIPT=$script script -qec \
+      'bash "$SCRIPT" bash -c "[ -t 0 ] || echo input: none; [ -t 1 ] || echo output: none"' /dev/null |
+      tr -d '\r')
+    [ "$terminal" = "input: none
+output: none" ] || bad "started from a terminal, the command has it: $terminal"
+  else
+    skip "a terminal needs script (util-linux)"
+  fi
+
   # A cache folder others can write is refused before anything is made.
   mkdir -m 777 "$tmp/open-cache"
   status=0
-  message=$(TARVICK_ROOT_CACHE=$tmp/open-cache TMPDIR=$tmp bash "$script" true 2>&1) || status=$?
+  message=$(TARVICK_ROOT_CACHE=$tmp/open-cache bash "$script" true 2>&1) || status=$?
   [ "$status" -eq 2 ] && [[ "$message" == *"refused: $tmp/open-cache belongs to uid 0 with mode 777"* ]] ||
     bad "a cache others can write: status $status, $message"
 
@@ -658,7 +760,7 @@ EOF
   chmod +x "$tmp/no-namespace/unshare"
   status=0
   message=$(PATH="$tmp/no-namespace:$PATH" TARVICK_ROOT_CACHE=$tmp/fake-cache \
-    TMPDIR=$tmp bash "$script" true 2>&1) || status=$?
+    bash "$script" true 2>&1) || status=$?
   [ "$status" -eq 2 ] && [[ "$message" == *"not in a mount namespace of its own"* ]] ||
     bad "without a namespace: status $status, $message"
 fi
