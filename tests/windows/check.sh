@@ -69,11 +69,14 @@ else
   fail "the cross compiler could not build the crashing program"
   status=1
 fi
-case $status in
-  0) fail "the program that writes through a null pointer did not crash" ;;
-  124 | 137) fail "the crashed program did not end within 60 s (a crash dialog waiting?)" ;;
-  *) echo "  it ended with status $status" ;;
-esac
+# Its status says nothing: after winedbg's backtrace wine gives 0 or 5, either.
+if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+  fail "the crashed program did not end within 60 s (a crash dialog waiting?)"
+elif ! grep -q "Unhandled page fault" "$work/crash.txt"; then
+  fail "the program that writes through a null pointer did not crash: $(head -c 500 "$work/crash.txt")"
+else
+  echo "  it crashed and ended by itself"
+fi
 
 step "the DLLs the program imports"
 unzip -q "$out/$name.zip" -d "$work/zip"
