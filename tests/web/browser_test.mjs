@@ -13,7 +13,7 @@ import { createHash } from 'node:crypto';
 import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync,
          symlinkSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { get as httpGet } from 'node:http';
+import { request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { inflateSync } from 'node:zlib';
@@ -885,12 +885,14 @@ test('the server answers files inside the site only, also through links', async 
   symlinkSync(join(dir, 'private'), join(root, 'door'));
   const local = await serve(root);
   // A raw request, so that the path reaches the server as written.
-  const get = (path) => new Promise((done, reject) => {
-    httpGet(`${local.url}${path.slice(1)}`, (response) => {
+  const ask = (path, method) => new Promise((done, reject) => {
+    httpRequest(`${local.url}${path.slice(1)}`, { method }, (response) => {
       let body = '';
       response.on('data', (chunk) => { body += chunk; });
-      response.on('end', () => done({ status: response.statusCode, body }));
-    }).on('error', reject);
+      response.on('end', () => done({ status: response.statusCode, body,
+                                      length: response.headers['content-length'],
+                                      type: response.headers['content-type'] }));
+    }).on('error', reject).end();
   });
   try {
     const cases = [
@@ -903,7 +905,7 @@ test('the server answers files inside the site only, also through links', async 
       { path: '/missing.txt', status: 404 },
     ];
     for (const item of cases) {
-      const answer = await get(item.path);
+      const answer = await ask(item.path, 'GET');
       check(answer.status === item.status,
             `${item.path}: status ${answer.status}, expected ${item.status}`);
       if (item.body) {
@@ -911,6 +913,11 @@ test('the server answers files inside the site only, also through links', async 
       } else {
         check(!/secret|key/.test(answer.body), `${item.path}: answered ${answer.body}`);
       }
+      // HEAD is answered as GET, headers and all, without the body.
+      const head = await ask(item.path, 'HEAD');
+      check(head.status === item.status && head.body === '' &&
+            head.type === answer.type && head.length === answer.length,
+            `HEAD ${item.path}: ${JSON.stringify(head)}, GET answered ${JSON.stringify(answer)}`);
     }
   } finally {
     local.server.close();
