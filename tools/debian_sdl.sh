@@ -110,9 +110,11 @@ apt_deb822_entries='
 # Sets sdl, image and mixer to the source versions (Debian revision included) of the desktop
 # SDL development packages installed here: the other builds use the very same SDL.
 debian_sdl_versions() {
-  sdl=$(dpkg-query -W -f='${source:Version}' libsdl2-dev)
-  image=$(dpkg-query -W -f='${source:Version}' libsdl2-image-dev)
-  mixer=$(dpkg-query -W -f='${source:Version}' libsdl2-mixer-dev)
+  # One line per architecture installed (a cross build's arm64 beside amd64), all of one
+  # version: the first is the version.
+  sdl=$(dpkg-query -W -f='${source:Version}\n' libsdl2-dev | head -n 1)
+  image=$(dpkg-query -W -f='${source:Version}\n' libsdl2-image-dev | head -n 1)
+  mixer=$(dpkg-query -W -f='${source:Version}\n' libsdl2-mixer-dev | head -n 1)
 }
 
 # Builds the SDL family once for a KEY (which names the versions and the toolchain) into
