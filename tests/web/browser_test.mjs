@@ -1639,7 +1639,7 @@ function openCountingPrograms(copy) {
   });
 }
 
-test('update: a new version is offered, runs after the reload, and only its cache is left',
+test('update: offered on the title and in the pause (asking first), never in play; runs after the reload',
      async () => {
        const copy = await siteCopy();
        const page = await openCountingPrograms(copy);
@@ -1735,7 +1735,7 @@ test('a worker changed alone names its cache anew', async () => {
   }
 });
 
-test('a dropped cache is not made anew; without it the worker steps aside for the server\'s version',
+test('a dropped cache is not made anew; the worker steps aside for the server\'s version',
      async () => {
        const copy = await siteCopy();
        const page = await openCountingPrograms(copy);
@@ -1774,7 +1774,8 @@ test('a dropped cache is not made anew; without it the worker steps aside for th
          await page.waitForFunction(async (wanted) => {
            const names = await caches.keys();
            return navigator.serviceWorker.controller !== null && names.length === 1 &&
-                  names[0].endsWith(wanted) && (await (await caches.open(names[0])).keys()).length > 0;
+                  names[0].endsWith(wanted) &&
+                  (await (await caches.open(names[0])).keys()).length > 0;
          }, { timeout: 60000 }, `-${to}-next`);
          check(await page.$eval('#update', (button) => button.hidden),
                'the version running is offered as new');
