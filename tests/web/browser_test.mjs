@@ -1639,7 +1639,7 @@ function openCountingPrograms(copy) {
   });
 }
 
-test('update: offered on the title and in the pause (asking first), never in play; runs after the reload',
+test('update: offered on the title and in the pause (asking first), not in play, runs on reload',
      async () => {
        const copy = await siteCopy();
        const page = await openCountingPrograms(copy);
