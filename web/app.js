@@ -75,42 +75,95 @@ export function screenKeeper() {
 // ---------------------------------------------------------------------------------------------
 // Offline. The service worker keeps this version's files and answers from them. A new version
 // it finds is installed beside the running one and used from the next start; meanwhile the page
-// offers a reload, which lets it take over at once.
+// offers it (offer(accept); offer(null) withdraws it), and accepting lets it take over at once
+// and reloads the page. The offer means what it says: a version newer than the one that served
+// this page, so never on a first visit, where no version served it, whenever the browser lets
+// the new worker take the page over.
+// Called at the page's start: the registration is looked for at once, so that a version that
+// cannot start never keeps the player from the next. Returns the page's reports: started() once
+// the game runs (the worker is then registered, or its update looked for, after the game's own
+// downloads), failed() when the game cannot start: there is no run to lose, and a waiting
+// version takes over at once.
 export function keepOffline(offer) {
-  if (!('serviceWorker' in navigator)) {
-    return;
+  const container = navigator.serviceWorker;
+  if (!container) {
+    return { started: function () {}, failed: function () {} };
   }
-  let accepted = false;
-  navigator.serviceWorker.addEventListener('controllerchange', function () {
-    if (accepted) {
+  const servedBy = container.controller;
+  let failed = false;
+  let taking = false;
+  let offered = null;
+  container.addEventListener('controllerchange', function () {
+    if (taking) {
       window.location.reload();
     }
   });
-  const ready = function (worker) {
-    offer(function () {
-      accepted = true;
-      worker.postMessage('take-over');
-    });
+  const takeOver = function (worker) {
+    taking = true;
+    worker.postMessage('take-over');
   };
-  // A new version installed while a version runs waits: the page offers it.
-  const watch = function (worker) {
-    worker.addEventListener('statechange', function () {
-      if (worker.state === 'installed' && navigator.serviceWorker.controller) {
-        ready(worker);
+  // A version installed while another runs waits: taken at once where the game could not start,
+  // offered where an earlier version serves the page.
+  const waiting = function (registration) {
+    const worker = registration.waiting;
+    // On a first install the worker passes through waiting on its way to active, with none
+    // active before it: no earlier version, nothing to take over from.
+    if (!worker || !registration.active || taking) {
+      return;
+    }
+    if (failed) {
+      takeOver(worker);
+    } else if (servedBy && worker !== offered) {
+      offered = worker;
+      offer(function () {
+        takeOver(worker);
+      });
+    }
+  };
+  let watched = null;
+  const watch = function (registration) {
+    if (!registration || registration === watched) {
+      return;
+    }
+    watched = registration;
+    const follow = function (worker) {
+      if (worker) {
+        worker.addEventListener('statechange', function () {
+          // An offered version that took over by itself (the running one had lost its files,
+          // and the page came from the network) or was given up is offered no more.
+          if (worker === offered && worker.state !== 'installed' && !taking) {
+            offered = null;
+            offer(null);
+          }
+          waiting(registration);
+        });
       }
-    });
-  };
-  navigator.serviceWorker.register('worker.js').then(function (registration) {
-    if (registration.waiting && navigator.serviceWorker.controller) {
-      ready(registration.waiting);
-    }
-    if (registration.installing) {
-      watch(registration.installing);
-    }
+    };
+    follow(registration.installing);
     registration.addEventListener('updatefound', function () {
-      watch(registration.installing);
+      follow(registration.installing);
     });
-  }, function (error) {
+    waiting(registration);
+  };
+  const warn = function (error) {
     console.warn('Tarvick: no play without a network here (' + error.message + ')');
-  });
+  };
+  container.getRegistration().then(watch, warn);
+  let registered = false;
+  const register = function () {
+    if (!registered) {
+      registered = true;
+      container.register('worker.js').then(watch, warn);
+    }
+  };
+  return {
+    started: register,
+    failed: function () {
+      failed = true;
+      if (watched) {
+        waiting(watched);
+      }
+      register();
+    },
+  };
 }

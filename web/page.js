@@ -20,7 +20,10 @@ const update = document.getElementById('update');
 const loading = document.getElementById('loading');
 const bar = document.getElementById('bar');
 const message = document.getElementById('message');
+const leave = document.getElementById('leave');
 let failed = false;
+// The page's script runs: the page's own message for scripts that cannot load stays away.
+window.tarvickPageRuns = true;
 
 // Replaces the game with a message: never a silent black box.
 function fail(text) {
@@ -33,10 +36,51 @@ function fail(text) {
   dpad.hidden = true;
   buttons.hidden = true;
   fullscreen.hidden = true;
+  update.hidden = true;
+  leave.hidden = true;
   message.textContent = text;
   message.hidden = false;
   console.error('Tarvick: ' + text);
+  // No run to lose: a new version waiting takes over at once.
+  offline.failed();
 }
+
+// ---------------------------------------------------------------------------------------------
+// A new version, once it waits, is offered where taking it loses no run: on the title, and in
+// the pause, where the page asks first, since the reload ends the run. Never during play: a tap
+// meant for the game would end it.
+let acceptUpdate = null;
+let playing = false;
+function showUpdate() {
+  update.hidden = !acceptUpdate || playing || failed;
+  if (update.hidden) {
+    leave.hidden = true;
+  }
+}
+// A run stands in its pause menu (or paused as the page was hidden).
+function runPaused() {
+  return !!(window.Module && typeof window.Module._tarvick_paused === 'function' &&
+            window.Module._tarvick_paused());
+}
+update.addEventListener('click', function () {
+  if (runPaused()) {
+    leave.hidden = false;
+    document.getElementById('leave-stay').focus({ preventScroll: true });
+  } else {
+    acceptUpdate();
+  }
+});
+document.getElementById('leave-reload').addEventListener('click', function () {
+  acceptUpdate();
+});
+document.getElementById('leave-stay').addEventListener('click', function () {
+  leave.hidden = true;
+  canvas.focus({ preventScroll: true });
+});
+const offline = keepOffline(function (accept) {
+  acceptUpdate = accept;
+  showUpdate();
+});
 
 // ---------------------------------------------------------------------------------------------
 // Buttons for the game. The touch controls press and release the game's own buttons (never
@@ -510,9 +554,11 @@ function start() {
       showKeys(keys);
     },
     // Whether a run is being played and not paused, as the game says; kept on Module for tests.
-    onPlaying: function (playing) {
-      Module.playing = playing;
-      setPlaying(playing);
+    onPlaying: function (now) {
+      Module.playing = now;
+      playing = now;
+      setPlaying(now);
+      showUpdate();
     },
     // The game's table of what each control presses; kept on Module for tests too.
     onControls: function (table) {
@@ -532,10 +578,7 @@ function start() {
       canvas.focus({ preventScroll: true });
       // Kept for play without a network once it runs, so that its files are not downloaded
       // twice at the same time.
-      keepOffline(function (accept) {
-        update.hidden = false;
-        update.onclick = accept;
-      });
+      offline.started();
     },
   };
   window.Module = Module;

@@ -19,20 +19,28 @@ export const contentTypes = {
   '.zip': 'application/zip',
 };
 
-// Serves root on 127.0.0.1; resolves to { server, url } once listening. Paths in `hidden` (a
-// set the caller may change later; tests use it) are answered as missing, and so is any path
-// outside the site: by its name (../) or by where it really is (a link inside the site that
-// points out of it).
-export function serve(root, port = 0, hidden = new Set()) {
+// Serves root on 127.0.0.1; resolves to { server, url } once listening. HEAD is answered as GET,
+// without the body. Paths in `hidden` (a set the caller may change later; tests use it) are
+// answered as missing, and so is any path outside the site: by its name (../) or by where it
+// really is (a link inside the site that points out of it). Paths in `redirects` (a map of path
+// to address, as some hosts send `/index.html` to `./`; tests use it) are answered with a
+// redirection there.
+export function serve(root, port = 0, hidden = new Set(), redirects = new Map()) {
   const base = realpathSync(resolve(root));
   const server = createServer(async (request, response) => {
     try {
       let path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+      if (redirects.has(path) && (request.method === 'GET' || request.method === 'HEAD')) {
+        response.writeHead(301, { Location: redirects.get(path), 'Cache-Control': 'no-cache' });
+        response.end();
+        return;
+      }
       if (path.endsWith('/')) {
         path += 'index.html';
       }
       const file = normalize(join(base, path));
-      if (!file.startsWith(base + sep) || request.method !== 'GET' || hidden.has(path)) {
+      if (!file.startsWith(base + sep) || !['GET', 'HEAD'].includes(request.method) ||
+          hidden.has(path)) {
         throw new Error('refused');
       }
       const real = await realpath(file);
@@ -55,7 +63,7 @@ export function serve(root, port = 0, hidden = new Set()) {
         'Content-Length': body.length,
         'Cache-Control': 'no-cache',
       });
-      response.end(body);
+      response.end(request.method === 'HEAD' ? undefined : body);
     } catch {
       response.writeHead(404, { 'Content-Type': 'text/plain' });
       response.end('not found\n');

@@ -13,12 +13,12 @@ import { createHash } from 'node:crypto';
 import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync,
          symlinkSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { get as httpGet } from 'node:http';
+import { request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
-import { serve } from '../../web/serve.mjs';
+import { contentTypes, serve } from '../../web/serve.mjs';
 
 const require = createRequire(import.meta.url);
 
@@ -768,21 +768,33 @@ test('a file or feature the game needs shows the page\'s message, not a black ca
          { before: () => { delete window.WebAssembly; }, expect: 'WebAssembly' },
          { before: () => { HTMLCanvasElement.prototype.getContext = () => null; },
            expect: 'WebGL' },
+         // The page's own scripts: missing, or one it imports, or sent under a type browsers
+         // refuse for modules (in a browser context of its own, whose HTTP cache holds no
+         // earlier answer).
+         { hide: '/page.js', expect: 'page.js' },
+         { hide: '/app.js', expect: 'page.js' },
+         { type: 'text/plain', expect: 'JavaScript' },
        ];
+       const javascript = contentTypes['.js'];
        for (const item of cases) {
          hidden.clear();
          if (item.hide) {
            hidden.add(item.hide);
          }
+         const context = item.type ? await browser.createBrowserContext() : browser;
+         if (item.type) {
+           contentTypes['.js'] = item.type;
+         }
          // The files as the server has them, not as an earlier test's visit keeps them.
-         const page = await openPage('', { before: item.before, bypassWorker: true });
+         const page = await openPage('', { before: item.before, bypassWorker: true, context });
          try {
            await page.waitForFunction(() => !document.getElementById('message').hidden,
                                       { timeout: 30000 });
          } catch {
-           throw new Error(`no message when ${item.hide || item.expect} is missing`);
+           throw new Error(`no message when ${item.hide || item.type || item.expect} is missing`);
          } finally {
            hidden.clear();
+           contentTypes['.js'] = javascript;
          }
          const state = await page.evaluate(() => ({
            text: document.getElementById('message').textContent,
@@ -790,6 +802,9 @@ test('a file or feature the game needs shows the page\'s message, not a black ca
            loading: !document.getElementById('loading').hidden,
          }));
          await page.close();
+         if (item.type) {
+           await context.close();
+         }
          check(state.text.includes(item.expect),
                `message without "${item.expect}": ${state.text}`);
          check(!state.canvas && !state.loading, 'the canvas or the loading bar is still shown');
@@ -885,12 +900,14 @@ test('the server answers files inside the site only, also through links', async 
   symlinkSync(join(dir, 'private'), join(root, 'door'));
   const local = await serve(root);
   // A raw request, so that the path reaches the server as written.
-  const get = (path) => new Promise((done, reject) => {
-    httpGet(`${local.url}${path.slice(1)}`, (response) => {
+  const ask = (path, method) => new Promise((done, reject) => {
+    httpRequest(`${local.url}${path.slice(1)}`, { method }, (response) => {
       let body = '';
       response.on('data', (chunk) => { body += chunk; });
-      response.on('end', () => done({ status: response.statusCode, body }));
-    }).on('error', reject);
+      response.on('end', () => done({ status: response.statusCode, body,
+                                      length: response.headers['content-length'],
+                                      type: response.headers['content-type'] }));
+    }).on('error', reject).end();
   });
   try {
     const cases = [
@@ -903,7 +920,7 @@ test('the server answers files inside the site only, also through links', async 
       { path: '/missing.txt', status: 404 },
     ];
     for (const item of cases) {
-      const answer = await get(item.path);
+      const answer = await ask(item.path, 'GET');
       check(answer.status === item.status,
             `${item.path}: status ${answer.status}, expected ${item.status}`);
       if (item.body) {
@@ -911,6 +928,11 @@ test('the server answers files inside the site only, also through links', async 
       } else {
         check(!/secret|key/.test(answer.body), `${item.path}: answered ${answer.body}`);
       }
+      // HEAD is answered as GET, headers and all, without the body.
+      const head = await ask(item.path, 'HEAD');
+      check(head.status === item.status && head.body === '' &&
+            head.type === answer.type && head.length === answer.length,
+            `HEAD ${item.path}: ${JSON.stringify(head)}, GET answered ${JSON.stringify(answer)}`);
     }
   } finally {
     local.server.close();
@@ -1462,11 +1484,11 @@ test('the sounds the page makes at start are the desktop\'s: same files, same le
 // accessible.
 
 // A copy of the site served at an address of its own: its service worker and caches are its own
-// too, apart from the other tests'.
-async function siteCopy() {
+// too, apart from the other tests'. `redirects` as serve() takes them.
+async function siteCopy(redirects = new Map()) {
   const dir = mkdtempSync(join(tmpdir(), 'tarvick-app-'));
   cpSync(site, dir, { recursive: true });
-  const served = await serve(dir);
+  const served = await serve(dir, 0, new Set(), redirects);
   return {
     dir,
     url: served.url,
@@ -1544,16 +1566,40 @@ async function offlineReload(copy, page) {
 
 test('offline: after a first visit the page reloads without a network and a tap starts a run',
      async () => {
-       const copy = await siteCopy();
-       const page = await openPage('', { base: copy.url });
-       try {
-         await offlineReload(copy, page);
-         check(page.problems.length === 0, page.problems.join('\n'));
-       } finally {
-         await page.close();
-         copy.remove();
+       // Also from a host that sends /index.html to ./ (the page's address), as some do.
+       for (const redirects of [new Map(), new Map([['/index.html', './']])]) {
+         const copy = await siteCopy(redirects);
+         const page = await openPage('', { base: copy.url });
+         try {
+           await offlineReload(copy, page);
+           check(page.problems.length === 0,
+                 `${redirects.size ? 'redirecting host: ' : ''}${page.problems.join('\n')}`);
+         } finally {
+           await page.close();
+           copy.remove();
+         }
        }
      }, ['chromium', 'firefox']);
+
+test('a first visit offers no new version: there is no earlier one', async () => {
+  const copy = await siteCopy();
+  const page = await openPage('', { base: copy.url });
+  try {
+    await waitForGame(page);
+    await waitForWorker(page);
+    // Its cache kept, the worker has taken the page over; its events have all come.
+    await page.waitForFunction(async () => (await caches.keys()).length === 1,
+                               { timeout: 30000 });
+    await sleep(2000);
+    const offer = await page.$eval('#update', (button) => !button.hidden);
+    check(!offer, 'the first visit offers "A new version of Tarvick is ready"');
+    check(page.problems.length === 0, page.problems.join('\n'));
+  } finally {
+    await page.close();
+    copy.close();
+    copy.remove();
+  }
+}, ['chromium', 'firefox']);
 
 // Rebuilds a copy of the site as the next version, as a build would: another version in the
 // page, a program that differs (a custom section appended to the .wasm), and a worker that
@@ -1593,7 +1639,7 @@ function openCountingPrograms(copy) {
   });
 }
 
-test('update: a new version is offered, runs after the reload, and only its cache is left',
+test('update: offered on the title and in the pause (asking first), not in play, runs on reload',
      async () => {
        const copy = await siteCopy();
        const page = await openCountingPrograms(copy);
@@ -1610,8 +1656,34 @@ test('update: a new version is offered, runs after the reload, and only its cach
                'the reload ran the new version before it was accepted');
          await page.waitForFunction(() => !document.getElementById('update').hidden,
                                     { timeout: 60000 });
-         const reloaded = page.waitForNavigation({ waitUntil: 'load' });
+         // Offered on the title and in the pause, never during play; in the pause the page
+         // asks before it ends the run, and staying keeps it.
+         const shown = () => page.evaluate(() => ({
+           update: !document.getElementById('update').hidden,
+           leave: !document.getElementById('leave').hidden,
+           playing: window.Module.playing,
+           paused: window.Module._tarvick_paused(),
+         }));
+         await page.keyboard.press('Enter');
+         await page.waitForFunction(() => window.Module.playing === true, { timeout: 10000 });
+         let now = await shown();
+         check(!now.update, `offered during play: ${JSON.stringify(now)}`);
+         await page.keyboard.press('KeyP');
+         await page.waitForFunction(() => window.Module.playing === false, { timeout: 10000 });
+         now = await shown();
+         check(now.update && now.paused === 1, `not offered in the pause: ${JSON.stringify(now)}`);
          await page.click('#update');
+         now = await shown();
+         check(now.leave && now.paused === 1, `no question in the pause: ${JSON.stringify(now)}`);
+         await page.click('#leave-stay');
+         await sleep(500);
+         now = await shown();
+         check(!now.leave && now.update && now.paused === 1 &&
+               await page.$eval('#version', (span) => span.textContent) === `Tarvick ${from}`,
+               `staying did not keep the run: ${JSON.stringify(now)}`);
+         await page.click('#update');
+         const reloaded = page.waitForNavigation({ waitUntil: 'load' });
+         await page.click('#leave-reload');
          await reloaded;
          await waitForGame(page);
          const after = await page.evaluate(async () => ({
@@ -1663,21 +1735,21 @@ test('a worker changed alone names its cache anew', async () => {
   }
 });
 
-test('a dropped cache is not made anew; the network may answer only with this version\'s files',
+test('a dropped cache is not made anew; the worker steps aside for the server\'s version',
      async () => {
        const copy = await siteCopy();
        const page = await openCountingPrograms(copy);
        try {
          await waitForGame(page);
          await waitForWorker(page);
+         const from = await page.$eval('#version', (span) => span.textContent.split(' ')[1]);
          const size = statSync(join(copy.dir, 'tarvick.wasm')).size;
          // The browser drops the cache (short of storage): the same files from the network run.
-         const drop = () => page.evaluate(async () => {
+         await page.evaluate(async () => {
            for (const name of await caches.keys()) {
              await caches.delete(name);
            }
          });
-         await drop();
          await page.reload({ waitUntil: 'load' });
          await waitForGame(page);
          let after = await page.evaluate(async () => ({
@@ -1686,26 +1758,64 @@ test('a dropped cache is not made anew; the network may answer only with this ve
          check(JSON.stringify(after.programs) === JSON.stringify([size]),
                `programs run: ${JSON.stringify(after.programs)}`);
          check(after.caches.length === 0, `caches made anew: ${JSON.stringify(after.caches)}`);
-         // The server has another program meanwhile: the page does not run it.
-         const section = Buffer.concat([Buffer.from([0, 9, 4]), Buffer.from('next'),
-                                        Buffer.from('xxxx')]);
-         writeFileSync(join(copy.dir, 'tarvick.wasm'),
-                       Buffer.concat([readFileSync(join(copy.dir, 'tarvick.wasm')), section]));
+         // The server has the next version meanwhile: a reload runs it, whole, and its worker
+         // takes over at once with its files kept (the old one has nothing to keep a player on).
+         const to = from.replace(/\d+$/, (patch) => String(Number(patch) + 1));
+         const nextSize = nextVersion(copy.dir, from, to);
          await page.reload({ waitUntil: 'load' });
-         await page.waitForFunction(() => !document.getElementById('message').hidden,
-                                    { timeout: 30000 });
+         await waitForGame(page);
          after = await page.evaluate(() => ({
            programs: window.programs,
-           message: document.getElementById('message').textContent,
+           version: document.getElementById('version').textContent,
          }));
-         check(after.programs.length === 0, `programs run: ${JSON.stringify(after.programs)}`);
-         check(/tarvick\.wasm/.test(after.message), `the page says: ${after.message}`);
+         check(after.version === `Tarvick ${to}` &&
+               JSON.stringify(after.programs) === JSON.stringify([nextSize]),
+               `the page runs ${after.version}, programs ${JSON.stringify(after.programs)}`);
+         await page.waitForFunction(async (wanted) => {
+           const names = await caches.keys();
+           return navigator.serviceWorker.controller !== null && names.length === 1 &&
+                  names[0].endsWith(wanted) &&
+                  (await (await caches.open(names[0])).keys()).length > 0;
+         }, { timeout: 60000 }, `-${to}-next`);
+         check(await page.$eval('#update', (button) => button.hidden),
+               'the version running is offered as new');
+         check(page.problems.length === 0, page.problems.join('\n'));
        } finally {
          await page.close();
          copy.close();
          copy.remove();
        }
      });
+
+test('a version that cannot start lets the waiting next version take over at once', async () => {
+  const copy = await siteCopy();
+  let page = await openPage('', { base: copy.url });
+  try {
+    await waitForGame(page);
+    await waitForWorker(page);
+    const from = await page.$eval('#version', (span) => span.textContent.split(' ')[1]);
+    await page.close();
+    const to = from.replace(/\d+$/, (patch) => String(Number(patch) + 1));
+    nextVersion(copy.dir, from, to);
+    // This browser cannot draw: the version kept fails at its start, and the next one, found on
+    // the server, reloads the page without a word from the player.
+    page = await openPage('', {
+      base: copy.url,
+      before: () => { HTMLCanvasElement.prototype.getContext = () => null; },
+    });
+    await page.waitForFunction((wanted) => {
+      const version = document.getElementById('version');
+      return version && version.textContent === wanted &&
+             !document.getElementById('message').hidden;
+    }, { timeout: 60000 }, `Tarvick ${to}`);
+    const text = await page.$eval('#message', (m) => m.textContent);
+    check(text.includes('WebGL'), `the new version says: ${text}`);
+  } finally {
+    await page.close();
+    copy.close();
+    copy.remove();
+  }
+});
 
 test('two copies of the game on one host keep their own caches, each playing offline',
      async () => {
