@@ -62,12 +62,12 @@ const Input::Controls& table() {
         // Any button starts a run on the title; Return's Start also opens the pause menu and
         // plays on.
         table.start_keys = {
-            {SDL_SCANCODE_X, Button::B},         {SDL_SCANCODE_J, Button::B},
-            {SDL_SCANCODE_KP_1, Button::B},      {SDL_SCANCODE_C, Button::X},
-            {SDL_SCANCODE_K, Button::X},         {SDL_SCANCODE_KP_5, Button::X},
-            {SDL_SCANCODE_V, Button::Y},         {SDL_SCANCODE_L, Button::Y},
-            {SDL_SCANCODE_KP_4, Button::Y},      {SDL_SCANCODE_LSHIFT, Button::L},
-            {SDL_SCANCODE_RSHIFT, Button::R},    {SDL_SCANCODE_TAB, Button::Select},
+            {SDL_SCANCODE_X, Button::B},          {SDL_SCANCODE_J, Button::B},
+            {SDL_SCANCODE_KP_1, Button::B},       {SDL_SCANCODE_C, Button::X},
+            {SDL_SCANCODE_K, Button::X},          {SDL_SCANCODE_KP_5, Button::X},
+            {SDL_SCANCODE_V, Button::Y},          {SDL_SCANCODE_L, Button::Y},
+            {SDL_SCANCODE_KP_4, Button::Y},       {SDL_SCANCODE_LSHIFT, Button::L},
+            {SDL_SCANCODE_RSHIFT, Button::R},     {SDL_SCANCODE_TAB, Button::Select},
             {SDL_SCANCODE_RETURN, Button::Start},
         };
         return table;
