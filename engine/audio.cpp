@@ -7,16 +7,14 @@
 #include <cstdio>
 #include <random>
 
-#include "engine/settings.h"
-
 Audio::Audio(const Config& config) : config(config) {
     Mix_OpenAudio(config.frequency, config.format, config.channels, config.chunk_size);
 }
 
 Audio::~Audio() {
     // The mixer's volumes outlive it: a later mixer starts with the sound on.
-    if (is_muted || sound_level != Settings::kMaxSoundLevel) {
-        sound_level = Settings::kMaxSoundLevel;
+    if (is_muted || sound_level != kMaxSoundLevel) {
+        sound_level = kMaxSoundLevel;
         set_muted(false);
     }
     Mix_HaltChannel(-1);
@@ -79,24 +77,24 @@ void Audio::resume() {
 }
 
 void Audio::music_volume(int level) {
-    const int volume = level * 128 / 10;
+    const int volume = level * MIX_MAX_VOLUME / kMaxSoundLevel;
     // The mixer ignores a negative volume and limits one above full.
     if (volume >= 0) {
         music_level = std::min(volume, MIX_MAX_VOLUME);
     }
     if (!is_muted && volume >= 0) {
-        Mix_VolumeMusic(volume * sound_level / 10);
+        Mix_VolumeMusic(volume * sound_level / kMaxSoundLevel);
     }
 }
 
 void Audio::set_muted(bool muted) {
     is_muted = muted;
-    Mix_MasterVolume(muted ? 0 : sound_level * MIX_MAX_VOLUME / Settings::kMaxSoundLevel);
-    Mix_VolumeMusic(muted ? 0 : music_level * sound_level / Settings::kMaxSoundLevel);
+    Mix_MasterVolume(muted ? 0 : sound_level * MIX_MAX_VOLUME / kMaxSoundLevel);
+    Mix_VolumeMusic(muted ? 0 : music_level * sound_level / kMaxSoundLevel);
 }
 
 void Audio::set_sound_level(int level) {
-    sound_level = std::clamp(level, 0, Settings::kMaxSoundLevel);
+    sound_level = std::clamp(level, 0, kMaxSoundLevel);
     set_muted(is_muted);
 }
 

@@ -5,7 +5,6 @@
 #include <map>
 #include <string>
 
-#include "engine/settings.h"
 #include "engine/util.h"
 
 // The sound mixer: samples on free channels, one music track with fades, caches by path.
@@ -18,6 +17,9 @@ public:
         std::uint16_t format = 0x8010;  // signed 16-bit little-endian
         int fade_ms = 500;
     };
+
+    // The levels of sound, from 0 (silent) to this (full).
+    static constexpr int kMaxSoundLevel = 10;
 
     explicit Audio(const Config& config);
     // Halts every channel and the music before anything is freed (freeing music that is
@@ -37,14 +39,14 @@ public:
     // Holds every sample channel and the music where they are; resume plays them on from there.
     void pause();
     void resume();
-    // level from 0 to 10. While the sound is muted the level is kept for the unmute.
+    // level from 0 to kMaxSoundLevel. While the sound is muted the level is kept for the unmute.
     void music_volume(int level);
     bool music_playing() const;
     // All sound off (every sample channel and the music at volume 0) or on again, at the sound
     // level, the music at the level music_volume last set (full at first) times the sound
     // level. Samples and music go on playing unheard.
     void set_muted(bool muted);
-    // The level of all sound, 0 (silent) to Settings::kMaxSoundLevel (full), heard at once
+    // The level of all sound, 0 (silent) to kMaxSoundLevel (full), heard at once
     // unless muted; kept while muted.
     void set_sound_level(int level);
     bool muted() const { return is_muted; }
@@ -60,7 +62,7 @@ public:
     bool is_muted = false;
     // The music volume music_volume last asked for, 0 to 128.
     int music_level = 128;
-    int sound_level = Settings::kMaxSoundLevel;
+    int sound_level = kMaxSoundLevel;
     // Told the name of every sample played; lets tests and tools listen in.
     std::function<void(const std::string&)> on_sample;
 };

@@ -15,6 +15,10 @@ Game::Config make_config(const std::string& title, int width, int height) {
 }  // namespace
 
 Game::Game(const Config& config) : config(config) {
+    if (!config.controls.actions.empty() || !config.controls.start_keys.empty()) {
+        input.set_controls(config.controls);
+    }
+    menu.words = config.menu_words;
     init();
 }
 
@@ -244,7 +248,7 @@ void Game::set_screen(Screen* next) {
 void Game::keep_settings(const std::string& place, const std::string& header) {
     settings_place = place;
     settings_header = header;
-    settings = Settings::load(place);
+    settings = Settings::load(place, &input);
     apply_settings();
 }
 
@@ -255,7 +259,7 @@ void Game::apply_settings() {
         audio->set_sound_level(settings.sound_level);
         audio->set_muted(settings.muted);
     }
-    input.use_keys(settings.keys);
+    input.use_keys(settings.keys, settings.freed_keys);
 }
 
 void Game::toggle_mute() {
@@ -282,13 +286,8 @@ void Game::set_sound_level(int level) {
 }
 
 void Game::save_settings() {
-    settings.keys.clear();
-    const auto defaults = Input::default_action_keys();
-    for (int action = 0; action < Input::kActionCount; ++action) {
-        if (input.action_keys[action] != defaults[action]) {
-            settings.keys[Input::kActions[action].id] = input.action_keys[action];
-        }
-    }
+    settings.keys = input.changed_keys();
+    settings.freed_keys = input.freed_keys();
     if (!settings_place.empty()) {
         settings_writer->save(settings_place, settings.text(settings_header));
     }

@@ -22,6 +22,10 @@ public:
         // A short sample played at each change of the sound level in the pause menu, where all
         // other sound holds, so that the new level is heard at once. Empty for none.
         std::string level_sample;
+        // The game's actions and start keys, handed to the input (Input::set_controls), and
+        // the words of its pause menu. None at all by default: the keys stay Input's defaults.
+        Input::Controls controls;
+        PauseMenu::Words menu_words;
     };
 
     explicit Game(const Config& config);
@@ -128,6 +132,12 @@ private:
     bool leaving = false;
     // The settings' volume and keys given to the audio and the input.
     void apply_settings();
+    // The steps of run_menu: a key being chosen for the chosen action, that key checked and
+    // bound, and a row of each page taken.
+    void capture_key();
+    void take_key(int action, int key);
+    void run_main_page(bool take, int side);
+    void run_controls_page(bool take);
     // Pauses a pausable screen by this frame's input, or runs its pause menu: the pause command
     // or the Start button opens the menu (where run_menu takes them to play on), and leaving the
     // window pauses. True when the frame is not played: the screen is paused, or its pause

@@ -48,75 +48,28 @@ void push_pressed(int code, bool down) {
 
 }  // namespace
 
-const std::array<Input::Action, Input::kActionCount> Input::kActions = {{
-    {"walk_up", "Walk up", Button::Up, Command::None, {SDL_SCANCODE_UP, SDL_SCANCODE_W}},
-    {"walk_down", "Walk down", Button::Down, Command::None, {SDL_SCANCODE_DOWN, SDL_SCANCODE_S}},
-    {"walk_left", "Walk left", Button::Left, Command::None, {SDL_SCANCODE_LEFT, SDL_SCANCODE_A}},
-    {"walk_right",
-     "Walk right",
-     Button::Right,
-     Command::None,
-     {SDL_SCANCODE_RIGHT, SDL_SCANCODE_D}},
-    {"action",
-     "Action",
-     Button::A,
-     Command::None,
-     {SDL_SCANCODE_SPACE, SDL_SCANCODE_Z, SDL_SCANCODE_KP_2}},
-    {"pause", "Pause", Button::None, Command::Pause, {SDL_SCANCODE_P}},
-    {"sound", "Sound off/on", Button::None, Command::Mute, {SDL_SCANCODE_M}},
-    {"full_screen", "Full screen", Button::FullScreen, Command::None, {SDL_SCANCODE_F}},
-}};
-
-const std::array<std::pair<int, Input::Button>, 13> Input::kOtherKeys = {{
-    {SDL_SCANCODE_X, Button::B},
-    {SDL_SCANCODE_J, Button::B},
-    {SDL_SCANCODE_KP_1, Button::B},
-    {SDL_SCANCODE_C, Button::X},
-    {SDL_SCANCODE_K, Button::X},
-    {SDL_SCANCODE_KP_5, Button::X},
-    {SDL_SCANCODE_V, Button::Y},
-    {SDL_SCANCODE_L, Button::Y},
-    {SDL_SCANCODE_KP_4, Button::Y},
-    {SDL_SCANCODE_LSHIFT, Button::L},
-    {SDL_SCANCODE_RSHIFT, Button::R},
-    {SDL_SCANCODE_TAB, Button::Select},
-    {SDL_SCANCODE_RETURN, Button::Start},
-}};
-
-// Built from the two tables above, which are constant-initialised: ready before these.
-const std::unordered_map<int, Input::Button> Input::kDefaultKeyBinds = [] {
-    std::unordered_map<int, Button> binds(kOtherKeys.begin(), kOtherKeys.end());
-    for (const Action& action : kActions) {
-        for (int key : action.default_keys) {
-            if (key != SDL_SCANCODE_UNKNOWN && action.button != Button::None) {
-                binds.emplace(key, action.button);
-            }
-        }
-    }
-    return binds;
-}();
-
-const std::unordered_map<int, Input::Command> Input::kDefaultCommandKeys = [] {
-    std::unordered_map<int, Command> commands = {{kMenuKey, Command::Pause}};
-    for (const Action& action : kActions) {
-        for (int key : action.default_keys) {
-            if (key != SDL_SCANCODE_UNKNOWN && action.command != Command::None) {
-                commands.emplace(key, action.command);
-            }
-        }
-    }
-    return commands;
-}();
+const std::unordered_map<int, Input::Button> Input::kDefaultKeyBinds = {
+    {SDL_SCANCODE_UP, Button::Up},        {SDL_SCANCODE_W, Button::Up},
+    {SDL_SCANCODE_DOWN, Button::Down},    {SDL_SCANCODE_S, Button::Down},
+    {SDL_SCANCODE_LEFT, Button::Left},    {SDL_SCANCODE_A, Button::Left},
+    {SDL_SCANCODE_RIGHT, Button::Right},  {SDL_SCANCODE_D, Button::Right},
+    {SDL_SCANCODE_SPACE, Button::A},      {SDL_SCANCODE_Z, Button::A},
+    {SDL_SCANCODE_KP_2, Button::A},       {SDL_SCANCODE_X, Button::B},
+    {SDL_SCANCODE_J, Button::B},          {SDL_SCANCODE_KP_1, Button::B},
+    {SDL_SCANCODE_C, Button::X},          {SDL_SCANCODE_K, Button::X},
+    {SDL_SCANCODE_KP_5, Button::X},       {SDL_SCANCODE_V, Button::Y},
+    {SDL_SCANCODE_L, Button::Y},          {SDL_SCANCODE_KP_4, Button::Y},
+    {SDL_SCANCODE_LSHIFT, Button::L},     {SDL_SCANCODE_RSHIFT, Button::R},
+    {SDL_SCANCODE_TAB, Button::Select},   {SDL_SCANCODE_RETURN, Button::Start},
+    {SDL_SCANCODE_F, Button::FullScreen},
+};
 
 const std::vector<std::string> Input::kGamepadDB = {
 #include "engine/gamepad_db.inc"
 };
 
 Input::Input()
-    : key_binds(kDefaultKeyBinds),
-      pad_binds(kDefaultPadBinds),
-      axis_binds(kDefaultAxisBinds),
-      command_keys(kDefaultCommandKeys) {}
+    : key_binds(kDefaultKeyBinds), pad_binds(kDefaultPadBinds), axis_binds(kDefaultAxisBinds) {}
 
 bool Input::mapping_for_platform(const std::string& row, const char* platform) {
     static const std::string kField = "platform:";
@@ -263,101 +216,297 @@ void Input::pushed(const SDL_Event& event) {
     }
 }
 
-std::array<std::vector<int>, Input::kActionCount> Input::default_action_keys() {
-    std::array<std::vector<int>, kActionCount> keys;
-    for (int action = 0; action < kActionCount; ++action) {
-        for (int key : kActions[action].default_keys) {
-            if (key != SDL_SCANCODE_UNKNOWN) {
-                keys[action].push_back(key);
+void Input::set_controls(const Controls& controls) {
+    table = controls;
+    default_binds.clear();
+    default_commands.clear();
+    for (const auto& key : table.start_keys) {
+        default_binds[key.first] = key.second;
+    }
+    for (const Action& action : table.actions) {
+        for (int key : action.default_keys) {
+            if (action.command != Command::None) {
+                default_commands[key] = action.command;
+            } else {
+                default_binds[key] = action.button;
             }
         }
     }
-    return keys;
+    reset_keys();
 }
 
-int Input::bind_action(int action, int key) {
-    if (action < 0 || action >= kActionCount || key == kMenuKey || key <= SDL_SCANCODE_UNKNOWN ||
-        key >= SDL_NUM_SCANCODES) {
-        return kRefused;
-    }
-    int loser = -1;
-    for (int other = 0; other < kActionCount; ++other) {
-        std::vector<int>& keys = action_keys[other];
-        const auto found = std::find(keys.begin(), keys.end(), key);
-        if (found != keys.end()) {
-            keys.erase(found);
-            loser = other == action ? loser : other;
-        }
-    }
-    std::vector<int>& keys = action_keys[action];
-    keys.insert(keys.begin(), key);
-    while (keys.size() > kKeysPerAction) {
-        unbind(keys.back());
-        keys.pop_back();
-    }
-    unbind(key);
-    const Action& what = kActions[action];
-    if (what.command != Command::None) {
-        command_keys[key] = what.command;
-    } else {
-        key_binds[key] = what.button;
-    }
-    return loser;
-}
-
-void Input::set_action_keys(int action, const std::vector<int>& keys) {
-    if (action < 0 || action >= kActionCount) {
-        return;
-    }
-    for (int key : action_keys[action]) {
-        unbind(key);
-    }
-    action_keys[action].clear();
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-        bind_action(action, *key);
-    }
-}
-
-void Input::reset_keys() {
-    key_binds = kDefaultKeyBinds;
-    command_keys = kDefaultCommandKeys;
-    action_keys = default_action_keys();
-}
-
-int Input::action_of(int key) const {
-    for (int action = 0; action < kActionCount; ++action) {
-        const std::vector<int>& keys = action_keys[action];
-        if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+int Input::find_action(const std::string& id) const {
+    for (int action = 0; action < action_count(); ++action) {
+        if (table.actions[action].id == id) {
             return action;
         }
     }
     return -1;
 }
 
-void Input::use_keys(const std::map<std::string, std::vector<int>>& keys) {
-    if (keys.empty()) {
-        return;
-    }
-    reset_keys();
-    for (int action = 0; action < kActionCount; ++action) {
-        const auto found = keys.find(kActions[action].id);
-        if (found != keys.end()) {
-            set_action_keys(action, found->second);
+int Input::action_with(Button button) const {
+    for (int action = 0; action < action_count(); ++action) {
+        if (button != Button::None && table.actions[action].button == button) {
+            return action;
         }
     }
+    return -1;
+}
+
+int Input::action_with(Command command) const {
+    for (int action = 0; action < action_count(); ++action) {
+        if (command != Command::None && table.actions[action].command == command) {
+            return action;
+        }
+    }
+    return -1;
+}
+
+// Made from the bindings themselves: the keys that press the action's button or give its
+// command, the one bound last first.
+std::vector<int> Input::keys_of(int action) const {
+    std::vector<int> keys;
+    if (action < 0 || action >= action_count()) {
+        return keys;
+    }
+    const Action& what = table.actions[action];
+    for (int key = SDL_SCANCODE_UNKNOWN + 1; key < SDL_NUM_SCANCODES; ++key) {
+        const auto scancode = static_cast<SDL_Scancode>(key);
+        const bool gives = what.command != Command::None
+                               ? key != kMenuKey && commandbind(scancode) == what.command
+                               : what.button != Button::None && keybind(scancode) == what.button;
+        if (gives) {
+            keys.push_back(key);
+        }
+    }
+    const auto when = [this](int key) {
+        const auto found = bound_at.find(key);
+        return found == bound_at.end() ? 0u : found->second;
+    };
+    std::stable_sort(keys.begin(), keys.end(), [&when](int a, int b) { return when(a) > when(b); });
+    return keys;
+}
+
+std::vector<int> Input::default_keys_of(int action) const {
+    if (action < 0 || action >= action_count()) {
+        return {};
+    }
+    return table.actions[action].default_keys;
+}
+
+int Input::action_of(int key) const {
+    if (key <= SDL_SCANCODE_UNKNOWN || key >= SDL_NUM_SCANCODES || key == kMenuKey) {
+        return -1;
+    }
+    const auto scancode = static_cast<SDL_Scancode>(key);
+    const int by_button = action_with(keybind(scancode));
+    return by_button >= 0 ? by_button : action_with(commandbind(scancode));
+}
+
+int Input::assign(const std::map<int, std::vector<int>>& wanted) {
+    std::unordered_set<int> given;
+    for (const auto& entry : wanted) {
+        if (entry.first < 0 || entry.first >= action_count() ||
+            entry.second.size() > kKeysPerAction) {
+            return kRefused;
+        }
+        for (int key : entry.second) {
+            if (key == kMenuKey || key <= SDL_SCANCODE_UNKNOWN || key >= SDL_NUM_SCANCODES ||
+                !given.insert(key).second) {
+                return kRefused;
+            }
+        }
+    }
+    // The rule: an action that must keep a key never loses its last one.
+    for (int action = 0; action < action_count(); ++action) {
+        if (!table.actions[action].must_keep) {
+            continue;
+        }
+        const auto found = wanted.find(action);
+        const std::vector<int> before = keys_of(action);
+        bool left = found != wanted.end() && !found->second.empty();
+        if (found == wanted.end()) {
+            left = before.empty() || std::any_of(before.begin(), before.end(),
+                                                 [&given](int key) { return !given.count(key); });
+        }
+        if (!left) {
+            return action;
+        }
+    }
+    for (const auto& entry : wanted) {
+        for (int old : keys_of(entry.first)) {
+            if (!given.count(old)) {
+                unbind(old);
+            }
+        }
+    }
+    for (const auto& entry : wanted) {
+        const Action& what = table.actions[entry.first];
+        // The first key is bound last.
+        for (auto key = entry.second.rbegin(); key != entry.second.rend(); ++key) {
+            put(*key, what.button, what.command);
+        }
+    }
+    return kDone;
+}
+
+int Input::bind_action(int action, int key) {
+    if (action < 0 || action >= action_count()) {
+        return kRefused;
+    }
+    std::vector<int> keys = keys_of(action);
+    keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+    keys.insert(keys.begin(), key);
+    if (keys.size() > kKeysPerAction) {
+        keys.resize(kKeysPerAction);
+    }
+    return assign({{action, keys}});
+}
+
+void Input::reset_keys() {
+    key_binds.clear();
+    command_keys.clear();
+    bound_at.clear();
+    for (const auto& bind : default_binds) {
+        key_binds[bind.first] = bind.second;
+    }
+    for (const auto& command : default_commands) {
+        command_keys[command.first] = command.second;
+    }
+    // An action's first default key first.
+    for (const Action& action : table.actions) {
+        for (auto key = action.default_keys.rbegin(); key != action.default_keys.rend(); ++key) {
+            bound_at[*key] = ++binds_made;
+        }
+    }
+    ++revision;
+}
+
+std::vector<std::pair<std::string, std::string>> Input::use_keys(
+    const std::map<std::string, std::vector<int>>& keys, const std::vector<int>& freed) {
+    std::map<std::string, std::string> left_out;
+    if (keys.empty() && freed.empty()) {
+        return {};
+    }
+    std::map<int, std::string> named_by;
+    for (const auto& line : keys) {
+        if (find_action(line.first) < 0) {
+            left_out[line.first] = "no action " + line.first;
+            continue;
+        }
+        for (int key : line.second) {
+            const auto earlier = named_by.find(key);
+            if (earlier != named_by.end()) {
+                const std::string why = "keys." + earlier->second + " and keys." + line.first +
+                                        " both name " + key_names::id(key);
+                left_out.emplace(earlier->second, why);
+                left_out.emplace(line.first, why);
+            }
+            named_by[key] = line.first;
+        }
+    }
+    // Each round leaves out at least one more line, until none leaves an action without a key.
+    for (std::size_t rounds = 0; rounds <= keys.size(); ++rounds) {
+        reset_keys();
+        std::map<int, std::vector<int>> wanted;
+        for (const auto& line : keys) {
+            if (!left_out.count(line.first)) {
+                wanted[find_action(line.first)] = line.second;
+            }
+        }
+        const int needy = assign(wanted);
+        if (needy == kDone) {
+            break;
+        }
+        if (needy == kRefused) {
+            for (const auto& line : wanted) {
+                if (assign({line}) == kRefused) {
+                    left_out.emplace(table.actions[line.first].id,
+                                     "keys." + table.actions[line.first].id +
+                                         " names keys that cannot be given");
+                }
+                reset_keys();
+            }
+            continue;
+        }
+        const Action& needs = table.actions[needy];
+        if (wanted.count(needy)) {
+            left_out.emplace(needs.id,
+                             "keys." + needs.id + " leaves " + needs.label + " without a key");
+            continue;
+        }
+        const std::vector<int> its_keys = keys_of(needy);
+        for (const auto& line : wanted) {
+            for (int key : line.second) {
+                if (std::find(its_keys.begin(), its_keys.end(), key) != its_keys.end()) {
+                    left_out.emplace(table.actions[line.first].id,
+                                     "keys." + table.actions[line.first].id +
+                                         " takes every key of " + needs.label);
+                }
+            }
+        }
+    }
+    for (int key : freed) {
+        if (action_of(key) < 0 && key != kMenuKey) {
+            unbind(key);
+        }
+    }
+    return {left_out.begin(), left_out.end()};
+}
+
+std::map<std::string, std::vector<int>> Input::changed_keys() const {
+    std::map<std::string, std::vector<int>> changed;
+    for (int action = 0; action < action_count(); ++action) {
+        const std::vector<int> keys = keys_of(action);
+        if (keys != default_keys_of(action)) {
+            changed[table.actions[action].id] = keys;
+        }
+    }
+    return changed;
+}
+
+std::vector<int> Input::freed_keys() const {
+    std::vector<int> freed;
+    for (const auto& key : table.start_keys) {
+        const auto scancode = static_cast<SDL_Scancode>(key.first);
+        if (keybind(scancode) == Button::None && commandbind(scancode) == Command::None) {
+            freed.push_back(key.first);
+        }
+    }
+    std::sort(freed.begin(), freed.end());
+    freed.erase(std::unique(freed.begin(), freed.end()), freed.end());
+    return freed;
 }
 
 std::string Input::key_labels(int action) const {
-    std::string text = kActions[action].command == Command::Pause ? key_names::label(kMenuKey) : "";
-    for (int key : action_keys[action]) {
+    if (action < 0 || action >= action_count()) {
+        return "none";
+    }
+    std::string text =
+        table.actions[action].command == Command::Pause ? key_names::label(kMenuKey) : "";
+    for (int key : keys_of(action)) {
         text += (text.empty() ? "" : ", ") + key_names::label(key);
     }
     return text.empty() ? "none" : text;
 }
 
+void Input::put(int key, Button button, Command command) {
+    if (command != Command::None) {
+        key_binds.erase(key);
+        command_keys[key] = command;
+    } else {
+        command_keys.erase(key);
+        key_binds[key] = button;
+    }
+    bound_at[key] = ++binds_made;
+    ++revision;
+}
+
 void Input::unbind(int key) {
     key_binds.erase(key);
     command_keys.erase(key);
+    bound_at.erase(key);
+    ++revision;
 }
 
 std::vector<Input::Button> Input::all_pressed() const {
@@ -365,15 +514,17 @@ std::vector<Input::Button> Input::all_pressed() const {
 }
 
 void Input::bind_key(SDL_Scancode key, Button button) {
-    key_binds[key] = button;
+    put(key, button, Command::None);
 }
 
 void Input::bind_pad(SDL_GameControllerButton pad_button, Button button) {
     pad_binds[pad_button] = button;
+    ++revision;
 }
 
 void Input::bind_axis(int axis, Button negative, Button positive) {
     axis_binds[axis] = {negative, positive};
+    ++revision;
 }
 
 Input::Button Input::keybind(SDL_Scancode key) const {
@@ -381,11 +532,14 @@ Input::Button Input::keybind(SDL_Scancode key) const {
     return found == key_binds.end() ? Button::None : found->second;
 }
 
-void Input::bind_command(SDL_Scancode key, Command command) {
-    command_keys[key] = command;
-}
-
+// key_binds is the truth for buttons: a key bound to a button there gives no command.
 Input::Command Input::commandbind(SDL_Scancode key) const {
+    if (key == kMenuKey) {
+        return Command::Pause;
+    }
+    if (keybind(key) != Button::None) {
+        return Command::None;
+    }
     auto found = command_keys.find(key);
     return found == command_keys.end() ? Command::None : found->second;
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -42,50 +43,46 @@ public:
     using CommandSet = std::unordered_set<Command, Util::CastHash<Command>>;
     using AxisBinding = std::pair<Button, Button>;  // negative side, positive side
 
-    // Every key bound to a button at first: the actions' default keys and kOtherKeys.
+    // Every key bound to a button at first, before a game hands its actions (set_controls):
+    // the arrows and W, A, S, D walk, Space, Z and keypad 2 are A, and so on.
     static const std::unordered_map<int, Button> kDefaultKeyBinds;
     static const std::unordered_map<int, Button> kDefaultPadBinds;
     static const std::unordered_map<int, AxisBinding> kDefaultAxisBinds;
-    // Escape and the default keys of the actions that give commands: P pauses, M mutes.
-    static const std::unordered_map<int, Command> kDefaultCommandKeys;
     // Controller mappings in SDL's mapping-string form, grouped by platform.
     static const std::vector<std::string> kGamepadDB;
     // Whether a mapping row is meant for the named platform (SDL_GetPlatform's name): its
     // platform field names it, in any case, or the row has no platform field.
     static bool mapping_for_platform(const std::string& row, const char* platform);
 
-    // The most keys an action has by default (the action button has three).
-    static constexpr std::size_t kMostDefaultKeys = 3;
-    // What a player can give keys of their own choice to, in the order the controls list shows
-    // them: each presses a logical button or gives a command.
+    // What a player can give keys of their own choice to: each presses a logical button or
+    // gives a command. A game names its actions; no two press the same button or give the same
+    // command.
     struct Action {
-        const char* id;     // its kept name in the settings
-        const char* label;  // what the player reads
-        Button button;
-        Command command;
-        // Its keys by default, first to last; SDL_SCANCODE_UNKNOWN (0) ends a shorter list.
-        std::array<int, kMostDefaultKeys> default_keys;
+        std::string id;     // its kept name in the settings
+        std::string label;  // what the player reads
+        Button button = Button::None;
+        Command command = Command::None;
+        // Its keys by default, first to last.
+        std::vector<int> default_keys;
+        // Needed to play or to work the pause menu: never left without a key.
+        bool must_keep = false;
     };
-    static constexpr int kActionCount = 8;
-    // The actions and their default keys: with kOtherKeys and Escape, every default key.
-    static const std::array<Action, kActionCount> kActions;
-    // The keys bound by default to buttons that no action gives: they start a run on the title,
-    // and Return's Start also opens the pause menu and plays on. Not in the controls list.
-    static const std::array<std::pair<int, Button>, 13> kOtherKeys;
-    // Where walking up and down, the action button and the sound command are among them.
-    static constexpr int kActionWalkUp = 0;
-    static constexpr int kActionWalkDown = 1;
-    static constexpr int kActionAct = 4;
-    static constexpr int kActionSound = 6;
-    // The most keys a player gives one action; the defaults may give one more.
+    // What a game hands the input: its actions, in the order its controls list shows them, and
+    // the keys bound at first to buttons that no action gives (not in the controls list).
+    struct Controls {
+        std::vector<Action> actions;
+        std::vector<std::pair<int, Button>> start_keys;
+    };
+    // The most keys a player gives one action; the defaults may give more.
     static constexpr std::size_t kKeysPerAction = 2;
     // Escape always gives the pause command and can be given to nothing else, so that no
     // binding can lock a player out of the pause menu.
     static constexpr int kMenuKey = SDL_SCANCODE_ESCAPE;
-    // bind_action's answer when the key cannot be bound.
+    // assign's and bind_action's answers: done, or refused for a key that cannot be given (Escape,
+    // a key outside SDL's range, a key given twice, too many keys). Any other answer is the
+    // action that would be left without a key.
+    static constexpr int kDone = -1;
     static constexpr int kRefused = -2;
-    // The keys of each action by default (kActions), first to last (Escape is not among them).
-    static std::array<std::vector<int>, kActionCount> default_action_keys();
     // Whether a window event means that the player left the game: the window lost the
     // keyboard focus, or was minimised or hidden.
     static bool means_left(const SDL_Event& event);
@@ -115,23 +112,49 @@ public:
     void bind_axis(int axis, Button negative, Button positive);
     Button keybind(SDL_Scancode key) const;
     Button padbind(SDL_GameControllerButton pad_button) const;
-    void bind_command(SDL_Scancode key, Command command);
+    // The command the key gives: Escape always pauses; a key bound to a button gives none.
     Command commandbind(SDL_Scancode key) const;
-    // Makes key the first key of the action (an index of kActions); its earlier first key
-    // becomes the second, and any key beyond kKeysPerAction is unbound. A key bound elsewhere
-    // moves here. Returns the action that lost the key, -1 when none did, or kRefused for
-    // Escape or a key outside SDL's range.
-    int bind_action(int action, int key);
-    // The action's keys become keys, in that order, each moved from where it was bound.
-    void set_action_keys(int action, const std::vector<int>& keys);
-    // Every key binding and command key as at the start.
-    void reset_keys();
-    // The action (an index of kActions) that has the key, or -1.
+    // Every change of a binding (a key, a controller button, an axis) counts one up: whoever
+    // shows the bindings elsewhere reads them again only when this changed.
+    std::uint32_t bindings_revision() const { return revision; }
+
+    // The game's actions and start keys; every key binding becomes their defaults.
+    void set_controls(const Controls& controls);
+    const std::vector<Action>& actions() const { return table.actions; }
+    int action_count() const { return static_cast<int>(table.actions.size()); }
+    // The action with the kept name, the button or the command, or -1.
+    int find_action(const std::string& id) const;
+    int action_with(Button button) const;
+    int action_with(Command command) const;
+    // The action's keys now, first to last (Escape is not among them), and at first.
+    std::vector<int> keys_of(int action) const;
+    std::vector<int> default_keys_of(int action) const;
+    // The action that has the key, or -1.
     int action_of(int key) const;
-    // The keys kept for actions, by the action's id (Settings::keys), over the defaults; the
-    // actions not named keep their default keys. Nothing named changes nothing, so keys bound by
-    // other means stay.
-    void use_keys(const std::map<std::string, std::vector<int>>& keys);
+    // The one way the actions' keys change. Each action in `wanted` (by its index) gets exactly
+    // those keys, first to last, each moved from wherever it was bound; the keys it had and is
+    // not given are unbound. All or nothing: kRefused, or the action that must keep a key and
+    // would lose its last, and nothing changes. kDone when done.
+    int assign(const std::map<int, std::vector<int>>& wanted);
+    // Makes key the first key of the action; its earlier first key becomes the second, and any
+    // key beyond kKeysPerAction is unbound. A key bound elsewhere moves here. Answers as
+    // assign.
+    int bind_action(int action, int key);
+    // Every binding of a key as at the start (the defaults of set_controls).
+    void reset_keys();
+    // Loads kept keys: every binding as at the start, then the actions named (by kept name) get
+    // their keys and the freed keys, bound to no action, are unbound. A line that cannot be used
+    // is left out and its action keeps its default keys: a name of no action; a key named under
+    // two actions (both lines); a line that leaves an action that must keep a key without one
+    // (its own, or the one whose default keys it takes). The answer: each line left out, by name,
+    // with why. Nothing named and nothing freed changes nothing, so keys bound by other means
+    // stay.
+    std::vector<std::pair<std::string, std::string>> use_keys(
+        const std::map<std::string, std::vector<int>>& keys, const std::vector<int>& freed = {});
+    // What use_keys needs to give these bindings again: the actions whose keys differ from their
+    // defaults, by kept name, and the start keys bound to nothing now.
+    std::map<std::string, std::vector<int>> changed_keys() const;
+    std::vector<int> freed_keys() const;
     // The names of the action's keys for the player, Escape first for the pause ("Escape, P"),
     // or "none".
     std::string key_labels(int action) const;
@@ -160,11 +183,8 @@ public:
     std::unordered_map<int, Button> key_binds;
     std::unordered_map<int, Button> pad_binds;
     std::unordered_map<int, AxisBinding> axis_binds;
-    std::unordered_map<int, Command> command_keys;
     // This frame's commands; emptied at the start of every process, like pressed.
     CommandSet commands;
-    // The keys of each action, first to last, as the controls list shows them.
-    std::array<std::vector<int>, kActionCount> action_keys = default_action_keys();
     // The keys that went down during this frame, in order (not repeats): for choosing a key.
     std::vector<int> keys_down;
     // The player left the game during this frame (means_left; in a browser: the page lost focus
@@ -176,8 +196,21 @@ public:
     bool device_lost = false;
 
 private:
-    // Takes the key away from whatever button or command it gives.
+    // The two writes of the bindings: the key gives the button or the command (not both), or
+    // nothing at all. Each makes the key its action's first and counts a change.
+    void put(int key, Button button, Command command);
     void unbind(int key);
     // A press made by push_button or push_command.
     void pushed(const SDL_Event& event);
+
+    Controls table;
+    // The commands of keys that give no button (Escape's pause is not kept here).
+    std::unordered_map<int, Command> command_keys;
+    // The defaults of set_controls.
+    std::unordered_map<int, Button> default_binds = kDefaultKeyBinds;
+    std::unordered_map<int, Command> default_commands;
+    // When each key was last bound: an action's later key comes first.
+    std::unordered_map<int, std::uint32_t> bound_at;
+    std::uint32_t binds_made = 0;
+    std::uint32_t revision = 0;
 };

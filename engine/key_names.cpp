@@ -76,7 +76,8 @@ const Range kRanges[] = {
 const char* const kFunctionIds[] = {"f1", "f2", "f3", "f4",  "f5",  "f6",
                                     "f7", "f8", "f9", "f10", "f11", "f12"};
 
-// The id of a ranged key; empty when the key is in no range. `upper` gives the label's case.
+// The kept name of a ranged key, or with `label` its label (letters in capitals); empty when the
+// key is in no range.
 std::string ranged(int scancode, bool label) {
     for (const Range& range : kRanges) {
         if (scancode >= range.first && scancode < range.first + range.count) {

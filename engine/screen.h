@@ -29,7 +29,7 @@ public:
     // the screen unchanged.
     virtual void draw_paused(Graphics& graphics, const MenuView& menu) const;
     // Whether the pause menu offers to leave the run (leave_run). The base screen offers no way
-    // out: its menu has no "Back to the title".
+    // out: its menu has no row to leave the run.
     virtual bool can_leave_run() const;
     // The successor when the player leaves the run from the pause menu, newly created; the
     // caller takes ownership. Asked only where can_leave_run; the base version returns null.

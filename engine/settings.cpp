@@ -61,7 +61,7 @@ enum class Found {
 };
 
 bool parse_level(const std::string& value, int* level) {
-    if (value.empty() || value.size() > 2 ||
+    if (value.empty() || value.size() > std::to_string(Settings::kMaxSoundLevel).size() ||
         value.find_first_not_of("0123456789") != std::string::npos) {
         return false;
     }
@@ -75,24 +75,26 @@ bool parse_level(const std::string& value, int* level) {
 
 const char* const kKeysPrefix = "keys.";
 
-// "keys.<action>" with a known action, its index; -1 when the key is not a binding, -2 when it
-// is one for an action this program does not know.
-int binding_action(const std::string& key) {
+const char* const kFreedKeys = "freed_keys";
+
+// "keys.<action>" with a known action (any action without an input to know them by), its index
+// or 0; -1 when the key is not a binding, -2 when it is one for an action the input does not
+// know.
+int binding_action(const std::string& key, const Input* input) {
     if (key.compare(0, std::strlen(kKeysPrefix), kKeysPrefix) != 0) {
         return -1;
     }
-    const std::string action = key.substr(std::strlen(kKeysPrefix));
-    for (int i = 0; i < Input::kActionCount; ++i) {
-        if (action == Input::kActions[i].id) {
-            return i;
-        }
+    if (!input) {
+        return 0;
     }
-    return -2;
+    const int action = input->find_action(key.substr(std::strlen(kKeysPrefix)));
+    return action >= 0 ? action : -2;
 }
 
-// One to two kept key names separated by commas, none of them Escape nor repeated; nothing for
-// an action whose keys all went to others.
-bool parse_keys(const std::string& value, std::vector<int>* keys) {
+// Kept key names separated by commas, up to `most` of them, none of them Escape nor repeated;
+// nothing for an action whose keys all went to others.
+bool parse_keys(const std::string& value, std::vector<int>* keys,
+                std::size_t most = Input::kKeysPerAction) {
     std::vector<int> parsed;
     if (value.empty()) {
         keys->clear();
@@ -112,7 +114,7 @@ bool parse_keys(const std::string& value, std::vector<int>* keys) {
         parsed.push_back(key);
         start = end + 1;
     }
-    if (parsed.size() > Input::kKeysPerAction) {
+    if (parsed.size() > most) {
         return false;
     }
     *keys = parsed;
@@ -394,10 +396,13 @@ bool write_place(const std::string& place, const std::string& text, std::string*
 
 }  // namespace
 
-Settings Settings::parse(const std::string& text, std::string* problem) {
+Settings Settings::parse(const std::string& text, std::string* problem, const Input* input) {
     Settings settings;
     int broken = 0;
+    int first_number = 0;
     std::string first;
+    // The line of each action's binding, for a line the input leaves out.
+    std::map<std::string, int> binding_lines;
     std::size_t start = 0;
     for (int number = 1; start <= text.size(); ++number) {
         std::size_t end = text.find('\n', start);
@@ -419,19 +424,36 @@ Settings Settings::parse(const std::string& text, std::string* problem) {
         } else if (key == "muted" && !parse_flag(value, &settings.muted)) {
             fault = "muted is true or false";
         } else if (key == "sound_level" && !parse_level(value, &settings.sound_level)) {
-            fault = "sound_level is a whole number from 0 to 10";
-        } else if (binding_action(key) == -2) {
+            fault = "sound_level is a whole number from 0 to " +
+                    std::to_string(Settings::kMaxSoundLevel);
+        } else if (binding_action(key, input) == -2) {
             fault = "no action " + key.substr(std::strlen(kKeysPrefix));
-        } else if (binding_action(key) >= 0) {
+        } else if (binding_action(key, input) >= 0) {
             std::vector<int> keys;
             if (parse_keys(value, &keys)) {
                 settings.keys[key.substr(std::strlen(kKeysPrefix))] = keys;
+                binding_lines[key.substr(std::strlen(kKeysPrefix))] = number;
             } else {
                 fault = key + " is up to two key names, not Escape";
             }
+        } else if (key == kFreedKeys &&
+                   !parse_keys(value, &settings.freed_keys, SDL_NUM_SCANCODES)) {
+            fault = std::string(kFreedKeys) + " is key names, not Escape";
         }
         if (!fault.empty() && broken++ == 0) {
+            first_number = number;
             first = "line " + std::to_string(number) + ", " + fault;
+        }
+    }
+    if (input) {
+        Input trial = *input;
+        for (const auto& left_out : trial.use_keys(settings.keys, settings.freed_keys)) {
+            const int number = binding_lines[left_out.first];
+            settings.keys.erase(left_out.first);
+            if (broken++ == 0 || number < first_number) {
+                first_number = number;
+                first = "line " + std::to_string(number) + ", " + left_out.second;
+            }
         }
     }
     if (problem) {
@@ -459,6 +481,14 @@ std::string Settings::text(const std::string& header) const {
         }
         text += names;
         text += "\n";
+    }
+    if (!freed_keys.empty()) {
+        std::string names;
+        for (int key : freed_keys) {
+            const std::string name = key_names::id(key);
+            names += name.empty() || names.empty() ? name : "," + name;
+        }
+        text += std::string(kFreedKeys) + "=" + names + "\n";
     }
     return text;
 }
@@ -524,7 +554,7 @@ std::string Settings::find_place(const char* org, const char* app) {
     return place + app + separator + "settings.txt";
 }
 
-Settings Settings::load(const std::string& place) {
+Settings Settings::load(const std::string& place, const Input* input) {
     std::string text;
     const Found found = place.empty() ? Found::Nothing : read_place(place, &text);
     if (found == Found::NotAFile) {
@@ -539,7 +569,7 @@ Settings Settings::load(const std::string& place) {
         return Settings();
     }
     std::string problem;
-    Settings settings = parse(text, &problem);
+    Settings settings = parse(text, &problem, input);
     if (!problem.empty()) {
         std::fprintf(stderr, "Settings %s: %s\n", place.c_str(), problem.c_str());
     }

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio.h"
+
+class Input;
+
 // What the player chooses that outlives the program: whether the sound is off, its level, and
 // the keys given to the actions of the pause menu's controls list. Kept
 // as "key=value" lines of text, in a file of the user's data folder on the desktop and in the
@@ -11,21 +15,30 @@
 class Settings final {
 public:
     bool muted = false;
-    // 0 (silent) to 10 (full); muting keeps it for the sound coming back.
-    int sound_level = 10;
-    static constexpr int kMaxSoundLevel = 10;
+    static constexpr int kMaxSoundLevel = Audio::kMaxSoundLevel;
+    // 0 (silent) to kMaxSoundLevel (full); muting keeps it for the sound coming back.
+    int sound_level = kMaxSoundLevel;
     // The keys (SDL scancodes) of the actions whose keys the player changed, by the action's
-    // kept name (Input::kActions); an action not named here keeps its default keys. Kept as
+    // kept name (Input::Action::id); an action not named here keeps its default keys. Kept as
     // "keys.<action>=<key>,<key>" with the keys' kept names (key_names).
     std::map<std::string, std::vector<int>> keys;
+    // The keys bound at first to no action that the player's changes left bound to nothing, so
+    // that they stay so. Kept as "freed_keys=<key>,<key>,...".
+    std::vector<int> freed_keys;
 
     // Reads the text: one "key=value" a line, spaces around either ignored; blank lines and
     // lines starting with '#' are skipped; unknown keys are ignored, since a later version may
     // write keys this one does not know. A line that is not "key=value", or a known key with a
-    // value it cannot take (a key binding naming an unknown action or key, Escape, or more than two
-    // keys), is broken: it is ignored, and `problem` (if given) describes the
-    // broken lines, or is left empty when there are none. The last of repeated keys wins.
-    static Settings parse(const std::string& text, std::string* problem = nullptr);
+    // value it cannot take (a key binding naming a key that is unknown or Escape, or more than
+    // two keys), is broken: it is ignored, and `problem` (if given) describes the broken lines,
+    // or is left empty when there are none. The last of repeated keys wins.
+    // Given the input the keys are for, the key bindings are also checked as the pause menu
+    // checks a change (Input::use_keys): a line naming no action of the input is broken, and so
+    // is a line that would leave an action that must keep a key without one (the action's own
+    // line, or the line that takes all its default keys). A key named under two actions breaks
+    // both lines. The action of a broken line keeps its default keys.
+    static Settings parse(const std::string& text, std::string* problem = nullptr,
+                          const Input* input = nullptr);
     // The text that parse reads back as these settings, under a comment line saying what the
     // file is: `header`, given by the program that keeps it (a line break in it becomes a space).
     std::string text(const std::string& header) const;
@@ -40,12 +53,13 @@ public:
     // below the roaming application data, as SDL puts it. Elsewhere, or where neither is
     // known, it is place_for's.
     static std::string find_place(const char* org, const char* app);
-    // The settings kept at place. Nothing kept there, or nothing readable, gives the defaults
+    // The settings kept at place, the key bindings checked against input as parse checks them.
+    // Nothing kept there, or nothing readable, gives the defaults
     // without a word. Broken lines are ignored, and something at place that is not a plain
     // file (a pipe, a device, a folder) or that is too large is not read; either gives one
     // message on standard error naming the place. Opening never waits for a writer: a pipe at
     // place does not hold up the start.
-    static Settings load(const std::string& place);
+    static Settings load(const std::string& place, const Input* input = nullptr);
     // Keeps text at place, replacing what was there as a whole or not at all (a file is
     // written out to the disk beside it and renamed over it). A symbolic link at place stays
     // one, and the file it leads to is replaced, except on Windows: there the rename

@@ -1,5 +1,7 @@
 #include "game/config.h"
 
+#include "game/controls.h"
+
 Config::Config() {
     fullscreen = false;
     vsync = true;
@@ -16,6 +18,8 @@ Config::Config() {
     fade_ms = 500;
     // One of the lock's pads: a soft bell note under half a second long.
     level_sample = "simon2.wav";
+    controls = ::controls::table();
+    menu_words = ::controls::menu_words();
 }
 
 Text game_font() {

@@ -27,6 +27,7 @@
 #include "engine/game.h"
 #include "engine/util.h"
 #include "game/config.h"
+#include "game/controls.h"
 #include "game/title_screen.h"
 
 #ifdef _WIN32
@@ -152,9 +153,10 @@ std::string json_string(const std::string& text) {
 
 void report_keys() {
     std::string json = "{";
-    for (int action = 0; action < Input::kActionCount; ++action) {
-        json += (action == 0 ? "" : ",") + json_string(Input::kActions[action].id) + ":" +
-                json_string(run->game.input.key_labels(action));
+    const Input& input = run->game.input;
+    for (int action = 0; action < input.action_count(); ++action) {
+        json += (action == 0 ? "" : ",") + json_string(input.actions()[action].id) + ":" +
+                json_string(input.key_labels(action));
     }
     json += "}";
     if (json != run->reported_keys) {
@@ -344,24 +346,16 @@ int main(int argc, char* argv[]) {
 
 namespace {
 
-// What each action of Input::kActions does, for --help.
-constexpr const char* kActionHelp[Input::kActionCount] = {
-    "walk up; the lock's top pad",           "walk down; the lock's bottom pad",
-    "walk left; the lock's left pad",        "walk right; the lock's right pad",
-    "talk, read on, throw; take a menu row", "the pause menu: sound, keys, full screen",
-    "sound off and on (remembered)",         "full screen on and off",
-};
-
 // The usage, with the keys in effect: the player's own, kept in the settings, or the defaults.
 std::string usage(const Input& input) {
     std::string text =
         "usage: tarvick [--version | --help]\n"
         "Organise the warehouse workers into a union.\n"
         "\n";
-    for (int action = 0; action < Input::kActionCount; ++action) {
+    for (int action = 0; action < input.action_count(); ++action) {
         std::string keys = input.key_labels(action);
         keys.resize(std::max<std::size_t>(keys.size() + 2, 22), ' ');
-        text += "  " + keys + kActionHelp[action] + "\n";
+        text += "  " + keys + controls::help(input.actions()[action].id) + "\n";
     }
     text +=
         "The pause menu changes the keys. A game controller works too. Close the window to "
@@ -456,8 +450,11 @@ int main(int argc, char* argv[]) {
         }
         if (std::strcmp(argv[i], "--help") == 0) {
             Input input;
+            input.set_controls(kConfig.controls);
             // Read where the game keeps them, but no folder is made for them.
-            input.use_keys(Settings::load(Settings::find_place(kSettingsOrg, kSettingsApp)).keys);
+            const Settings kept =
+                Settings::load(Settings::find_place(kSettingsOrg, kSettingsApp), &input);
+            input.use_keys(kept.keys, kept.freed_keys);
             std::fputs(usage(input).c_str(), stdout);
             return 0;
         }

@@ -1,5 +1,7 @@
 #include "tests/support.h"
 
+#include "game/config.h"
+
 #include <SDL_image.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,6 +87,8 @@ Graphics::Config windowed_config(int width, int height) {
 Game::Config windowed_game_config(int width, int height) {
     Game::Config config;
     static_cast<Graphics::Config&>(config) = windowed_config(width, height);
+    config.controls = kConfig.controls;
+    config.menu_words = kConfig.menu_words;
     return config;
 }
 

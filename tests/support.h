@@ -42,7 +42,8 @@ public:
 
 // The settings of a window of the given logical size without vsync, titled "test".
 Graphics::Config windowed_config(int width, int height);
-// A Game's settings with those graphics settings and the default audio settings.
+// A Game's settings with those graphics settings, the default audio settings and the game's
+// controls and menu words.
 Game::Config windowed_game_config(int width, int height);
 // A windowed Graphics of the given logical size without vsync, for reading pixels back.
 std::unique_ptr<Graphics> make_graphics(int width = 64, int height = 64);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+#include <vector>
+
 #include "engine/input.h"
 #include "tests/support.h"
 
@@ -123,7 +127,31 @@ TEST(InputButtons, PressAndReleaseIgnoreNone) {
     EXPECT_FALSE(input.is_held(B::X));
 }
 
+namespace {
+
+// A game's table of its own: walking up and down must keep a key, the rest need not.
+Input::Controls small_table() {
+    Input::Controls table;
+    table.actions = {
+        {"up", "Up", B::Up, C::None, {SDL_SCANCODE_UP, SDL_SCANCODE_W}, true},
+        {"down", "Down", B::Down, C::None, {SDL_SCANCODE_DOWN}, true},
+        {"act",
+         "Act",
+         B::A,
+         C::None,
+         {SDL_SCANCODE_SPACE, SDL_SCANCODE_Z, SDL_SCANCODE_KP_2},
+         false},
+        {"pause", "Pause", B::None, C::Pause, {SDL_SCANCODE_P}, false},
+        {"mute", "Mute", B::None, C::Mute, {SDL_SCANCODE_M}, false},
+    };
+    table.start_keys = {{SDL_SCANCODE_RETURN, B::Start}};
+    return table;
+}
+
+}  // namespace
+
 TEST_F(InputEventsTest, CommandKeysReachTheLoopButNoScreen) {
+    input.set_controls(small_table());
     struct Case {
         SDL_Scancode key;
         C command;
@@ -204,7 +232,6 @@ TEST_F(InputEventsTest, LeavingTheWindowIsReportedForOneFrame) {
 // controls) go through the queue like keys, whatever keys are bound; anything else is ignored.
 TEST_F(InputEventsTest, PushedButtonsAndCommandsNeedNoKey) {
     input.key_binds.clear();
-    input.command_keys.clear();
     Input::push_button(B::Up, true);
     Input::push_button(B::FullScreen, true);
     Input::push_button(static_cast<B>(13), true);
@@ -220,4 +247,77 @@ TEST_F(InputEventsTest, PushedButtonsAndCommandsNeedNoKey) {
     EXPECT_TRUE(input.pressed.empty());
     EXPECT_EQ(input.held, (Input::ButtonSet{B::FullScreen}));
     EXPECT_TRUE(input.has_command(C::Pause));
+}
+
+// The keys of the actions are made from the bindings, so nothing keeps them apart: a key bound
+// by bind_key leaves its action, and a command key bound to a button gives no command. Every
+// change counts one up.
+TEST(InputBindings, TheActionsKeysFollowTheBindings) {
+    Input input;
+    EXPECT_EQ(input.action_count(), 0);
+    input.set_controls(small_table());
+    EXPECT_EQ(input.keys_of(2),
+              (std::vector<int>{SDL_SCANCODE_SPACE, SDL_SCANCODE_Z, SDL_SCANCODE_KP_2}));
+    std::uint32_t revision = input.bindings_revision();
+    const auto changed = [&input, &revision] {
+        const bool was = input.bindings_revision() != revision;
+        revision = input.bindings_revision();
+        return was;
+    };
+    input.bind_key(SDL_SCANCODE_Z, B::Up);
+    EXPECT_TRUE(changed());
+    EXPECT_EQ(input.keys_of(0),
+              (std::vector<int>{SDL_SCANCODE_Z, SDL_SCANCODE_UP, SDL_SCANCODE_W}));
+    EXPECT_EQ(input.keys_of(2), (std::vector<int>{SDL_SCANCODE_SPACE, SDL_SCANCODE_KP_2}));
+    input.bind_key(SDL_SCANCODE_P, B::Down);
+    EXPECT_EQ(input.commandbind(SDL_SCANCODE_P), C::None);
+    EXPECT_TRUE(input.keys_of(3).empty());
+    EXPECT_EQ(input.action_of(SDL_SCANCODE_P), 1);
+    EXPECT_EQ(input.bind_action(4, SDL_SCANCODE_SPACE), Input::kDone);
+    EXPECT_TRUE(changed());
+    EXPECT_EQ(input.keybind(SDL_SCANCODE_SPACE), B::None);
+    EXPECT_EQ(input.commandbind(SDL_SCANCODE_SPACE), C::Mute);
+    input.bind_pad(SDL_CONTROLLER_BUTTON_A, B::A);
+    EXPECT_TRUE(changed());
+    input.reset_keys();
+    EXPECT_TRUE(changed());
+    EXPECT_EQ(input.commandbind(SDL_SCANCODE_P), C::Pause);
+    EXPECT_TRUE(input.changed_keys().empty());
+}
+
+// The one rule of every change: an action that must keep a key never loses its last one, and a
+// refused change changes nothing. Escape, repeated keys and too many keys are refused too.
+TEST(InputBindings, AnActionThatMustKeepAKeyKeepsOne) {
+    Input input;
+    input.set_controls(small_table());
+    struct Case {
+        std::map<int, std::vector<int>> wanted;
+        int answer;
+    };
+    const Case cases[] = {
+        {{{1, {}}}, 1},
+        {{{2, {SDL_SCANCODE_DOWN}}}, 1},
+        {{{2, {SDL_SCANCODE_DOWN}}, {1, {SDL_SCANCODE_Q}}}, Input::kDone},
+        {{{0, {}}}, 0},
+        {{{3, {SDL_SCANCODE_UP, SDL_SCANCODE_W}}}, 0},
+        {{{2, {}}}, Input::kDone},
+        {{{2, {SDL_SCANCODE_ESCAPE}}}, Input::kRefused},
+        {{{2, {SDL_SCANCODE_Q, SDL_SCANCODE_Q}}}, Input::kRefused},
+        {{{2, {SDL_SCANCODE_Q}}, {3, {SDL_SCANCODE_Q}}}, Input::kRefused},
+        {{{2, {SDL_SCANCODE_Q, SDL_SCANCODE_E, SDL_SCANCODE_R}}}, Input::kRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        input.reset_keys();
+        const auto binds = input.key_binds;
+        EXPECT_EQ(input.assign(c.wanted), c.answer);
+        if (c.answer != Input::kDone) {
+            EXPECT_EQ(input.key_binds, binds);
+        }
+        EXPECT_FALSE(input.keys_of(0).empty());
+        EXPECT_FALSE(input.keys_of(1).empty());
+    }
+    // bind_action answers the same: Down's only key stays.
+    EXPECT_EQ(input.bind_action(2, SDL_SCANCODE_DOWN), 1);
+    EXPECT_EQ(input.keybind(SDL_SCANCODE_DOWN), B::Down);
 }

@@ -11,15 +11,18 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "autoplay/frame_driver.h"
 #include "engine/key_names.h"
 #include "engine/settings.h"
 #include "game/config.h"
+#include "game/controls.h"
 #include "game/maze_screen.h"
 #include "game/title_screen.h"
 #include "tests/support.h"
@@ -34,10 +37,14 @@ using Page = PauseMenu::Page;
 
 namespace {
 
+// The game's actions, by their place in its controls list.
 constexpr int kWalkUp = 0;
-constexpr int kSound = Input::kActionSound;
-constexpr int kAct = Input::kActionAct;
-constexpr int kResetRow = Input::kActionCount + PauseMenu::kResetRow;
+constexpr int kWalkDown = 1;
+constexpr int kAct = 4;
+constexpr int kPause = 5;
+constexpr int kSound = 6;
+constexpr int kActions = 8;
+constexpr int kResetRow = kActions + PauseMenu::kResetRow;
 
 // A game in the warehouse, past its opening texts, that keeps its settings in a folder of the
 // test's own; the content is the build's.
@@ -75,7 +82,7 @@ struct Play {
         ASSERT_EQ(h.game.menu.page, Page::Controls);
     }
     // The action button by its first key now.
-    void take() { tap(static_cast<SDL_Scancode>(h.game.input.action_keys[kAct].front())); }
+    void take() { tap(static_cast<SDL_Scancode>(h.game.input.keys_of(kAct).front())); }
     // On the controls page: the row's action takes the key.
     void rebind(int row, SDL_Scancode key) {
         h.game.menu.chosen = row;
@@ -134,9 +141,9 @@ TEST(PauseMenu, UpAndDownMoveThroughEveryRowAndWrap) {
         Page page;
         int rows;
     };
-    for (const Case& c : {Case{Page::Main, static_cast<int>(Item::Count)},
-                          Case{Page::Controls, Input::kActionCount + 2},
-                          Case{Page::Leave, static_cast<int>(PauseMenu::Answer::Count)}}) {
+    for (const Case& c :
+         {Case{Page::Main, static_cast<int>(Item::Count)}, Case{Page::Controls, kActions + 2},
+          Case{Page::Leave, static_cast<int>(PauseMenu::Answer::Count)}}) {
         for (int from = 0; from < c.rows; ++from) {
             for (SDL_Scancode key : {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN}) {
                 SCOPED_TRACE(std::to_string(static_cast<int>(c.page)) + " row " +
@@ -216,9 +223,9 @@ TEST(PauseMenu, TheRowsDoWhatTheySayWithAKeyboardOrAController) {
     const MenuView view = game.menu_view();
     EXPECT_EQ(view.rows[kWalkUp].extra, "D-pad up");
     EXPECT_EQ(view.rows[kAct].extra, "Pad B");
-    EXPECT_EQ(view.rows[Input::kActionCount - 3].value, "Escape, P");
-    EXPECT_EQ(view.rows[Input::kActionCount - 3].extra, "Start");
-    game.menu.chosen = Input::kActionCount + PauseMenu::kBackRow;
+    EXPECT_EQ(view.rows[kPause].value, "Escape, P");
+    EXPECT_EQ(view.rows[kPause].extra, "Start");
+    game.menu.chosen = kActions + PauseMenu::kBackRow;
     button(SDL_CONTROLLER_BUTTON_B);
     EXPECT_EQ(game.menu.page, Page::Main);
     EXPECT_EQ(game.menu.chosen, static_cast<int>(Item::Controls));
@@ -358,7 +365,7 @@ TEST(PauseMenu, AChosenKeyIsUsedInPlayAndKeptOverARestart) {
     EXPECT_TRUE(maze.player.y != y || maze.player.x != x || maze.player.facing == Direction::North)
         << "K did not walk up";
     EXPECT_EQ(again.h.game.input.keybind(SDL_SCANCODE_K), Input::Button::Up);
-    EXPECT_EQ(again.h.game.input.action_keys[kWalkUp], keys_of({SDL_SCANCODE_K, SDL_SCANCODE_UP}));
+    EXPECT_EQ(again.h.game.input.keys_of(kWalkUp), keys_of({SDL_SCANCODE_K, SDL_SCANCODE_UP}));
 }
 
 // A key that another action had moves to the chosen one, and the menu says which action lost
@@ -375,31 +382,31 @@ TEST(PauseMenu, ConflictsEscapeAndReset) {
     play.rebind(kWalkUp, SDL_SCANCODE_SPACE);
     EXPECT_EQ(game.menu_view().note, "Space moved here from Action; W freed");
     EXPECT_EQ(game.input.keybind(SDL_SCANCODE_SPACE), Input::Button::Up);
-    EXPECT_EQ(game.input.action_keys[kAct], keys_of({SDL_SCANCODE_Z, SDL_SCANCODE_KP_2}));
+    EXPECT_EQ(game.input.keys_of(kAct), keys_of({SDL_SCANCODE_Z, SDL_SCANCODE_KP_2}));
 
     play.rebind(kWalkUp, SDL_SCANCODE_M);
     EXPECT_FALSE(game.settings.muted) << "the key chosen also muted";
     EXPECT_EQ(game.menu_view().note, "M moved here from Sound off/on; Up arrow freed");
-    EXPECT_TRUE(game.input.action_keys[kSound].empty());
+    EXPECT_TRUE(game.input.keys_of(kSound).empty());
     EXPECT_EQ(game.menu_view().rows[kSound].value, "none");
 
-    const auto before = game.input.action_keys;
+    const auto before = game.input.changed_keys();
     play.rebind(kAct, SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(game.menu.capturing);
     EXPECT_TRUE(game.paused) << "Escape while a key is awaited closed the menu";
     EXPECT_EQ(game.menu.page, Page::Controls);
     EXPECT_EQ(game.menu_view().note, "Nothing changed");
-    EXPECT_EQ(game.input.action_keys, before);
+    EXPECT_EQ(game.input.changed_keys(), before);
     EXPECT_EQ(game.input.bind_action(kWalkUp, SDL_SCANCODE_ESCAPE), Input::kRefused);
 
     // Walking up, walking down and the action drive the menu: none gives up its last key.
     play.rebind(kWalkUp, SDL_SCANCODE_KP_2);
     play.rebind(kWalkUp, SDL_SCANCODE_Z);
     EXPECT_EQ(game.menu_view().note, "Action needs Z: choose another");
-    EXPECT_EQ(game.input.action_keys[kAct], keys_of({SDL_SCANCODE_Z}));
+    EXPECT_EQ(game.input.keys_of(kAct), keys_of({SDL_SCANCODE_Z}));
 
     // P given to walking down: Escape still closes and opens the menu, P walks.
-    play.rebind(1, SDL_SCANCODE_P);
+    play.rebind(kWalkDown, SDL_SCANCODE_P);
     EXPECT_EQ(game.menu_view().note, "P moved here from Pause; S freed");
     play.tap(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(game.paused);
@@ -418,8 +425,9 @@ TEST(PauseMenu, ConflictsEscapeAndReset) {
     play.take();
     EXPECT_EQ(game.menu_view().note, "Every key as at first");
     EXPECT_EQ(game.input.key_binds, Input::kDefaultKeyBinds);
-    EXPECT_EQ(game.input.command_keys, Input::kDefaultCommandKeys);
-    EXPECT_EQ(game.input.action_keys, Input::default_action_keys());
+    EXPECT_EQ(game.input.commandbind(SDL_SCANCODE_P), Input::Command::Pause);
+    EXPECT_EQ(game.input.commandbind(SDL_SCANCODE_M), Input::Command::Mute);
+    EXPECT_TRUE(game.input.changed_keys().empty());
     game.settings_writer->wait();
     EXPECT_TRUE(Settings::load(place).keys.empty());
 }
@@ -439,8 +447,7 @@ TEST(PauseMenu, TheNoteSaysWhatAKeyNoLongerDoesAndWhichKeysWereLetGo) {
     };
     const Case cases[] = {
         {kWalkUp, SDL_SCANCODE_RETURN, "Return now Walk up and no longer pauses; W freed"},
-        {Input::kActionCount - 3, SDL_SCANCODE_RETURN,
-         "Return now Pause and no longer starts a run"},
+        {kPause, SDL_SCANCODE_RETURN, "Return now Pause and no longer starts a run"},
         {kSound, SDL_SCANCODE_TAB, "Tab now Sound off/on and no longer starts a run"},
         {kSound, SDL_SCANCODE_RSHIFT, "Right Shift now Sound off/on and no longer starts a run"},
         {kWalkUp, SDL_SCANCODE_X, "X now Walk up; W freed"},
@@ -451,7 +458,7 @@ TEST(PauseMenu, TheNoteSaysWhatAKeyNoLongerDoesAndWhichKeysWereLetGo) {
         SCOPED_TRACE(c.note);
         game.menu.show(Page::Controls, kResetRow);
         play.take();
-        ASSERT_EQ(game.input.action_keys, Input::default_action_keys());
+        ASSERT_TRUE(game.input.changed_keys().empty());
         play.rebind(c.row, c.key);
         EXPECT_EQ(game.menu_view().note, c.note);
         EXPECT_LE(game.menu_view().note.size(), static_cast<std::size_t>(game.menu_view().columns));
@@ -527,7 +534,7 @@ TEST(PauseMenu, BrokenKeyLinesKeepTheDefaults) {
         Play play(place);
         EXPECT_EQ(err.text(), "Settings " + place + ": ignored line 2, " + c.fault + "\n");
         const Input& input = play.h.game.input;
-        EXPECT_EQ(input.action_keys[kWalkUp], Input::default_action_keys()[kWalkUp]);
+        EXPECT_EQ(input.keys_of(kWalkUp), input.default_keys_of(kWalkUp));
         EXPECT_EQ(input.keybind(SDL_SCANCODE_W), Input::Button::Up);
         EXPECT_EQ(input.keybind(SDL_SCANCODE_J), Input::Button::Down);
         EXPECT_EQ(input.keybind(SDL_SCANCODE_X), Input::Button::A);
@@ -536,28 +543,242 @@ TEST(PauseMenu, BrokenKeyLinesKeepTheDefaults) {
     }
 }
 
-// Every key with a kept name reads back as itself, and no two keys share a name; the names are
-// the program's own.
-TEST(PauseMenu, KeptKeyNamesAreStableAndUnique) {
-    int named = 0;
-    for (int key = SDL_SCANCODE_UNKNOWN + 1; key < SDL_NUM_SCANCODES; ++key) {
-        const std::string id = key_names::id(key);
-        if (!id.empty()) {
-            ++named;
-            EXPECT_EQ(key_names::from_id(id), key) << id;
+// Loading obeys the menu's rule: walking and the action, which play the game and work the menu,
+// never end up without a key, and a key named under two actions breaks both lines. A line that
+// would lock the player out is left out with one message, and its action keeps its defaults;
+// lines that only move keys around load as they are.
+TEST(PauseMenu, NoSettingsFileLocksThePlayerOut) {
+    struct Case {
+        const char* text;
+        const char* message;  // after "Settings <place>: "; empty for none
+        int action;           // an action whose first key is then
+        SDL_Scancode first;
+    };
+    const Case cases[] = {
+        {"keys.action=\n", "ignored line 1, keys.action leaves Action without a key", kAct,
+         SDL_SCANCODE_SPACE},
+        {"keys.walk_up=p\nkeys.pause=p\n",
+         "ignored 2 broken lines, the first line 1, keys.pause and keys.walk_up both name p",
+         kWalkUp, SDL_SCANCODE_UP},
+        {"keys.walk_down=\nkeys.walk_up=\n",
+         "ignored 2 broken lines, the first line 1, keys.walk_down leaves Walk down without a "
+         "key",
+         kWalkDown, SDL_SCANCODE_DOWN},
+        {"muted=false\nkeys.walk_left=up,w\n",
+         "ignored line 2, keys.walk_left takes every key of Walk up", kWalkUp, SDL_SCANCODE_UP},
+        {"keys.action=up,w\nkeys.walk_up=space\n", "", kAct, SDL_SCANCODE_UP},
+        {"keys.pause=\nkeys.sound=\n", "", kPause, SDL_SCANCODE_UNKNOWN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SettingsFolder folder;
+        const std::string place = folder.place();
+        write_bytes(place, c.text);
+        CaptureStderr err;
+        Play play(place);
+        EXPECT_EQ(err.text(), *c.message ? "Settings " + place + ": " + c.message + "\n" : "");
+        const Input& input = play.h.game.input;
+        const std::vector<int> keys = input.keys_of(c.action);
+        EXPECT_EQ(keys.empty() ? SDL_SCANCODE_UNKNOWN : keys.front(), c.first);
+        // Escape opens the menu; walking down and the action reach the controls page.
+        play.tap(SDL_SCANCODE_ESCAPE);
+        ASSERT_TRUE(play.h.game.paused);
+        for (int action : {kWalkUp, kWalkDown, 2, 3, kAct}) {
+            ASSERT_FALSE(input.keys_of(action).empty()) << action;
+        }
+        const auto first = [&input](int action) {
+            return static_cast<SDL_Scancode>(input.keys_of(action).front());
+        };
+        play.taps(first(kWalkDown), 3);
+        play.tap(first(kWalkUp));
+        play.tap(first(kAct));
+        EXPECT_EQ(play.h.game.menu.page, Page::Controls);
+    }
+}
+
+// A key the menu let go of stays free after a restart, even one bound at first to no action:
+// Return given to walking up and then pushed out is neither Start nor a pause any more.
+TEST(PauseMenu, AFreedKeyStaysFreeOverARestart) {
+    SettingsFolder folder;
+    const std::string place = folder.place();
+    {
+        Play play(place);
+        play.open_controls();
+        play.rebind(kWalkUp, SDL_SCANCODE_RETURN);
+        play.rebind(kWalkUp, SDL_SCANCODE_Q);
+        play.rebind(kWalkUp, SDL_SCANCODE_T);
+        EXPECT_EQ(play.h.game.menu_view().note, "T now Walk up; Return freed");
+        play.h.game.settings_writer->wait();
+        EXPECT_NE(read_text(place).find("\nfreed_keys=return\n"), std::string::npos)
+            << read_text(place);
+    }
+    CaptureStderr err;
+    Play again(place);
+    EXPECT_EQ(err.text(), "");
+    const Input& input = again.h.game.input;
+    EXPECT_EQ(input.keybind(SDL_SCANCODE_RETURN), Input::Button::None);
+    EXPECT_EQ(input.commandbind(SDL_SCANCODE_RETURN), Input::Command::None);
+    EXPECT_EQ(input.keys_of(kWalkUp), keys_of({SDL_SCANCODE_T, SDL_SCANCODE_Q}));
+    again.tap(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(again.h.game.paused);
+    // Reset binds it again, and nothing freed is kept.
+    again.tap(SDL_SCANCODE_ESCAPE);
+    again.h.game.menu.show(Page::Controls, kResetRow);
+    again.take();
+    EXPECT_EQ(input.keybind(SDL_SCANCODE_RETURN), Input::Button::Start);
+    again.h.game.settings_writer->wait();
+    EXPECT_EQ(read_text(place).find("freed_keys"), std::string::npos) << read_text(place);
+}
+
+// The kept names of the keys are the settings file's format: every player's file names its keys
+// so. This table is that contract: each name reads as its key and each key writes as its name,
+// and no other key has a kept name. A renamed key fails here.
+TEST(PauseMenu, KeptKeyNamesAreTheFilesContract) {
+    struct Kept {
+        const char* name;
+        SDL_Scancode key;
+    };
+    const Kept contract[] = {
+        {"return", SDL_SCANCODE_RETURN},
+        {"escape", SDL_SCANCODE_ESCAPE},
+        {"backspace", SDL_SCANCODE_BACKSPACE},
+        {"tab", SDL_SCANCODE_TAB},
+        {"space", SDL_SCANCODE_SPACE},
+        {"minus", SDL_SCANCODE_MINUS},
+        {"equals", SDL_SCANCODE_EQUALS},
+        {"left_bracket", SDL_SCANCODE_LEFTBRACKET},
+        {"right_bracket", SDL_SCANCODE_RIGHTBRACKET},
+        {"backslash", SDL_SCANCODE_BACKSLASH},
+        {"semicolon", SDL_SCANCODE_SEMICOLON},
+        {"apostrophe", SDL_SCANCODE_APOSTROPHE},
+        {"grave", SDL_SCANCODE_GRAVE},
+        {"comma", SDL_SCANCODE_COMMA},
+        {"period", SDL_SCANCODE_PERIOD},
+        {"slash", SDL_SCANCODE_SLASH},
+        {"non_us_backslash", SDL_SCANCODE_NONUSBACKSLASH},
+        {"caps_lock", SDL_SCANCODE_CAPSLOCK},
+        {"insert", SDL_SCANCODE_INSERT},
+        {"home", SDL_SCANCODE_HOME},
+        {"page_up", SDL_SCANCODE_PAGEUP},
+        {"delete", SDL_SCANCODE_DELETE},
+        {"end", SDL_SCANCODE_END},
+        {"page_down", SDL_SCANCODE_PAGEDOWN},
+        {"right", SDL_SCANCODE_RIGHT},
+        {"left", SDL_SCANCODE_LEFT},
+        {"down", SDL_SCANCODE_DOWN},
+        {"up", SDL_SCANCODE_UP},
+        {"keypad_divide", SDL_SCANCODE_KP_DIVIDE},
+        {"keypad_multiply", SDL_SCANCODE_KP_MULTIPLY},
+        {"keypad_minus", SDL_SCANCODE_KP_MINUS},
+        {"keypad_plus", SDL_SCANCODE_KP_PLUS},
+        {"keypad_enter", SDL_SCANCODE_KP_ENTER},
+        {"keypad_period", SDL_SCANCODE_KP_PERIOD},
+        {"left_ctrl", SDL_SCANCODE_LCTRL},
+        {"left_shift", SDL_SCANCODE_LSHIFT},
+        {"left_alt", SDL_SCANCODE_LALT},
+        {"right_ctrl", SDL_SCANCODE_RCTRL},
+        {"right_shift", SDL_SCANCODE_RSHIFT},
+        {"right_alt", SDL_SCANCODE_RALT},
+        {"a", SDL_SCANCODE_A},
+        {"b", SDL_SCANCODE_B},
+        {"c", SDL_SCANCODE_C},
+        {"d", SDL_SCANCODE_D},
+        {"e", SDL_SCANCODE_E},
+        {"f", SDL_SCANCODE_F},
+        {"g", SDL_SCANCODE_G},
+        {"h", SDL_SCANCODE_H},
+        {"i", SDL_SCANCODE_I},
+        {"j", SDL_SCANCODE_J},
+        {"k", SDL_SCANCODE_K},
+        {"l", SDL_SCANCODE_L},
+        {"m", SDL_SCANCODE_M},
+        {"n", SDL_SCANCODE_N},
+        {"o", SDL_SCANCODE_O},
+        {"p", SDL_SCANCODE_P},
+        {"q", SDL_SCANCODE_Q},
+        {"r", SDL_SCANCODE_R},
+        {"s", SDL_SCANCODE_S},
+        {"t", SDL_SCANCODE_T},
+        {"u", SDL_SCANCODE_U},
+        {"v", SDL_SCANCODE_V},
+        {"w", SDL_SCANCODE_W},
+        {"x", SDL_SCANCODE_X},
+        {"y", SDL_SCANCODE_Y},
+        {"z", SDL_SCANCODE_Z},
+        {"0", SDL_SCANCODE_0},
+        {"1", SDL_SCANCODE_1},
+        {"2", SDL_SCANCODE_2},
+        {"3", SDL_SCANCODE_3},
+        {"4", SDL_SCANCODE_4},
+        {"5", SDL_SCANCODE_5},
+        {"6", SDL_SCANCODE_6},
+        {"7", SDL_SCANCODE_7},
+        {"8", SDL_SCANCODE_8},
+        {"9", SDL_SCANCODE_9},
+        {"keypad_0", SDL_SCANCODE_KP_0},
+        {"keypad_1", SDL_SCANCODE_KP_1},
+        {"keypad_2", SDL_SCANCODE_KP_2},
+        {"keypad_3", SDL_SCANCODE_KP_3},
+        {"keypad_4", SDL_SCANCODE_KP_4},
+        {"keypad_5", SDL_SCANCODE_KP_5},
+        {"keypad_6", SDL_SCANCODE_KP_6},
+        {"keypad_7", SDL_SCANCODE_KP_7},
+        {"keypad_8", SDL_SCANCODE_KP_8},
+        {"keypad_9", SDL_SCANCODE_KP_9},
+        {"f1", SDL_SCANCODE_F1},
+        {"f2", SDL_SCANCODE_F2},
+        {"f3", SDL_SCANCODE_F3},
+        {"f4", SDL_SCANCODE_F4},
+        {"f5", SDL_SCANCODE_F5},
+        {"f6", SDL_SCANCODE_F6},
+        {"f7", SDL_SCANCODE_F7},
+        {"f8", SDL_SCANCODE_F8},
+        {"f9", SDL_SCANCODE_F9},
+        {"f10", SDL_SCANCODE_F10},
+        {"f11", SDL_SCANCODE_F11},
+        {"f12", SDL_SCANCODE_F12},
+    };
+    std::set<int> listed;
+    for (const Kept& kept : contract) {
+        SCOPED_TRACE(kept.name);
+        EXPECT_EQ(key_names::from_id(kept.name), kept.key);
+        EXPECT_EQ(key_names::id(kept.key), kept.name);
+        EXPECT_TRUE(listed.insert(kept.key).second) << "listed twice";
+    }
+    for (int key = SDL_SCANCODE_UNKNOWN; key < SDL_NUM_SCANCODES; ++key) {
+        if (!listed.count(key)) {
+            EXPECT_EQ(key_names::id(key), "") << "a kept name not in the contract: " << key;
         }
     }
-    EXPECT_GT(named, 90);
-    EXPECT_EQ(key_names::id(SDL_SCANCODE_KP_2), "keypad_2");
-    EXPECT_EQ(key_names::id(SDL_SCANCODE_LSHIFT), "left_shift");
     EXPECT_EQ(key_names::label(SDL_SCANCODE_KP_2), "Keypad 2");
     EXPECT_EQ(key_names::from_id("Space"), -1);
-    // Every default key of an action has a kept name.
-    for (const std::vector<int>& keys : Input::default_action_keys()) {
-        for (int key : keys) {
+}
+
+// The kept names of the game's actions are the file's contract too, and every default key of
+// an action has a kept name. With its start keys, the actions' defaults are the input's.
+TEST(PauseMenu, TheGamesActionsKeepTheirNamesAndDefaults) {
+    const std::vector<std::string> names = {"walk_up", "walk_down", "walk_left", "walk_right",
+                                            "action",  "pause",     "sound",     "full_screen"};
+    Input input;
+    input.set_controls(controls::table());
+    ASSERT_EQ(input.action_count(), kActions);
+    std::unordered_map<int, Input::Button> binds;
+    for (int action = 0; action < kActions; ++action) {
+        const Input::Action& what = input.actions()[action];
+        EXPECT_EQ(what.id, names[action]);
+        EXPECT_FALSE(controls::help(what.id).empty()) << what.id;
+        for (int key : what.default_keys) {
             EXPECT_FALSE(key_names::id(key).empty()) << key;
+            if (what.command == Input::Command::None) {
+                binds[key] = what.button;
+            }
         }
     }
+    for (const auto& key : controls::table().start_keys) {
+        binds[key.first] = key.second;
+    }
+    EXPECT_EQ(binds, Input::kDefaultKeyBinds);
+    EXPECT_EQ(input.key_binds, Input::kDefaultKeyBinds);
 }
 
 // The text of the settings reads back as the same level and keys, an action left without keys

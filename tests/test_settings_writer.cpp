@@ -111,6 +111,8 @@ TEST(SettingsWriter, TheEndWaitsForTheLastWrite) {
 // A press of M mutes at once and hands the settings over: the frame returns while the disk
 // still holds the write, which the game's end then waits for.
 TEST(SettingsWriter, AFrameWithMPressedDoesNotWaitForTheDisk) {
+    // A working folder of its own: no settings file left there by anything else is read.
+    TempContent folder;
     HeldDisk disk;
     {
         Game game(windowed_game_config(64, 48));
