@@ -41,7 +41,7 @@
 #endif
 
 #ifdef __EMSCRIPTEN__
-#include "tools/content/sound.h"
+#include "synth/sound.h"
 #endif
 
 #ifdef __EMSCRIPTEN__
