@@ -296,6 +296,7 @@ int Input::bind_action(int action, int key) {
         keys.pop_back();
     }
     unbind(key);
+    ++bindings_revision;
     const Action& what = kActions[action];
     if (what.command != Command::None) {
         command_keys[key] = what.command;
@@ -313,6 +314,7 @@ void Input::set_action_keys(int action, const std::vector<int>& keys) {
         unbind(key);
     }
     action_keys[action].clear();
+    ++bindings_revision;
     for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
         bind_action(action, *key);
     }
@@ -322,6 +324,7 @@ void Input::reset_keys() {
     key_binds = kDefaultKeyBinds;
     command_keys = kDefaultCommandKeys;
     action_keys = default_action_keys();
+    ++bindings_revision;
 }
 
 int Input::action_of(int key) const {
@@ -366,6 +369,7 @@ std::vector<Input::Button> Input::all_pressed() const {
 
 void Input::bind_key(SDL_Scancode key, Button button) {
     key_binds[key] = button;
+    ++bindings_revision;
 }
 
 void Input::bind_pad(SDL_GameControllerButton pad_button, Button button) {
@@ -383,6 +387,7 @@ Input::Button Input::keybind(SDL_Scancode key) const {
 
 void Input::bind_command(SDL_Scancode key, Command command) {
     command_keys[key] = command;
+    ++bindings_revision;
 }
 
 Input::Command Input::commandbind(SDL_Scancode key) const {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -161,6 +162,9 @@ public:
     std::unordered_map<int, Button> pad_binds;
     std::unordered_map<int, AxisBinding> axis_binds;
     std::unordered_map<int, Command> command_keys;
+    // Counts the changes of the key bindings (bind_key, bind_command, the actions' keys), so
+    // that whoever shows them can tell whether they changed without comparing them.
+    std::uint32_t bindings_revision = 0;
     // This frame's commands; emptied at the start of every process, like pressed.
     CommandSet commands;
     // The keys of each action, first to last, as the controls list shows them.
