@@ -29,7 +29,7 @@
 #include "game/title_screen.h"
 
 #ifdef __EMSCRIPTEN__
-#include "tools/content/sound.h"
+#include "synth/sound.h"
 #endif
 
 namespace {

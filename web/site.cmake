@@ -7,13 +7,11 @@ if(NOT EXISTS "${TARVICK_WEB_CONTENT}/text.png")
 endif()
 
 # The pictures the game loads; the icons go to the page instead, and the sounds are made by the
-# program at start with the content generator's code (sound.cpp, built in).
+# program at start with the synthesis the content generator uses (the synth library).
 file(GLOB web_content CONFIGURE_DEPENDS ${TARVICK_WEB_CONTENT}/*)
 list(FILTER web_content EXCLUDE REGEX "/icon-[^/]*$")
 list(FILTER web_content EXCLUDE REGEX "[.]wav$")
-set(web_sound_sources ${PROJECT_SOURCE_DIR}/tools/content/sound.cpp
-                      ${PROJECT_SOURCE_DIR}/tools/content/noise.cpp)
-target_sources(tarvick PRIVATE ${web_sound_sources})
+target_link_libraries(tarvick PRIVATE synth)
 set(web_packed ${PROJECT_BINARY_DIR}/packed)
 add_custom_command(
   OUTPUT ${web_packed}/stamp
@@ -93,9 +91,8 @@ add_custom_target(site ALL
 
 # The frame benchmark for the browser (measured by bench/web_bench.mjs), built only when asked
 # for.
-add_executable(web_frames EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/web_frames.cpp
-                                           ${web_sound_sources})
-target_link_libraries(web_frames PRIVATE game)
+add_executable(web_frames EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/web_frames.cpp)
+target_link_libraries(web_frames PRIVATE game synth)
 add_dependencies(web_frames web_content)
 target_link_options(web_frames PRIVATE
   -sENVIRONMENT=web

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/content/noise.h"
+#include "synth/noise.h"
 
 // Pixel colours are 0xRRGGBBAA, as everywhere else in the game.
 using Colour = std::uint32_t;

@@ -28,10 +28,10 @@
 #include "game/status_line.h"
 #include "game/title_screen.h"
 #include "game/warehouse.h"
+#include "synth/sound.h"
 #include "tools/content/art.h"
 #include "tools/content/canvas.h"
 #include "tools/content/font.h"
-#include "tools/content/sound.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tools/content/sound.h"
+#include "synth/sound.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 
-#include "tools/content/noise.h"
+#include "synth/noise.h"
 
 namespace sound {
 namespace {

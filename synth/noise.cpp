@@ -1,4 +1,4 @@
-#include "tools/content/noise.h"
+#include "synth/noise.h"
 
 std::uint32_t Noise::next() {
     state ^= state << 13;
