@@ -11,6 +11,7 @@
 
 #include "engine/input.h"
 #include "engine/key_names.h"
+#include "engine/util.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -19,8 +20,6 @@
 #include <shlobj.h>
 #include <sys/stat.h>
 #include <windows.h>
-
-#include "engine/util.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -421,7 +420,7 @@ Settings Settings::parse(const std::string& text, std::string* problem) {
         } else if (key == "sound_level" && !parse_level(value, &settings.sound_level)) {
             fault = "sound_level is a whole number from 0 to 10";
         } else if (binding_action(key) == -2) {
-            fault = "no action " + key.substr(std::strlen(kKeysPrefix));
+            fault = "no action " + Util::printable(key.substr(std::strlen(kKeysPrefix)));
         } else if (binding_action(key) >= 0) {
             std::vector<int> keys;
             if (parse_keys(value, &keys)) {

@@ -24,7 +24,8 @@ public:
     // write keys this one does not know. A line that is not "key=value", or a known key with a
     // value it cannot take (a key binding naming an unknown action or key, Escape, or more than two
     // keys), is broken: it is ignored, and `problem` (if given) describes the
-    // broken lines, or is left empty when there are none. The last of repeated keys wins.
+    // broken lines, or is left empty when there are none. What it quotes of the text is made
+    // safe to print and cut short (Util::printable). The last of repeated keys wins.
     static Settings parse(const std::string& text, std::string* problem = nullptr);
     // The text that parse reads back as these settings, under a comment line saying what the
     // file is: `header`, given by the program that keeps it (a line break in it becomes a space).
