@@ -48,12 +48,16 @@ public:
     // place does not hold up the start.
     static Settings load(const std::string& place);
     // Keeps text at place, replacing what was there as a whole or not at all (a file is
-    // written out to the disk beside it and renamed over it). A symbolic link at place stays
-    // one, and the file it leads to is replaced, except on Windows: there the rename
-    // (MoveFileExW) replaces the link itself with a plain file. Something there that is not a
-    // plain file is left alone. On a failure one message goes to standard error and false is
-    // returned. This waits for the disk: a frame hands the text to a SettingsWriter instead.
-    static bool save_text(const std::string& place, const std::string& text);
+    // written out to the disk beside it and renamed over it, and the folder is then written out
+    // too). The file keeps the permissions of the one it replaces; a new one gets those of any
+    // new file. What a write cut short left beside it is removed first. A symbolic link at
+    // place stays one, and the file it leads to is replaced, except on Windows: there the
+    // rename (MoveFileExW) replaces the link itself with a plain file. Something there that is
+    // not a plain file is left alone. On a failure one message goes to standard error, reason
+    // (if given) says why, and false is returned; on success reason is emptied. This waits
+    // for the disk: a frame hands the text to a SettingsWriter instead.
+    static bool save_text(const std::string& place, const std::string& text,
+                          std::string* reason = nullptr);
     bool save(const std::string& place, const std::string& header) const {
         return save_text(place, text(header));
     }
