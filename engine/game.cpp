@@ -1,6 +1,10 @@
 #include "engine/game.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "engine/util.h"
 
 namespace {
 
@@ -145,6 +149,10 @@ bool Game::frame_held() {
     }
     if (paused) {
         run_menu();
+        // A failure while the menu is closed waits for it to open.
+        if (paused) {
+            note_failed_save();
+        }
         return true;
     }
     if (input.has_command(Input::Command::Pause) || input.is_pressed(Input::Button::Start)) {
@@ -290,5 +298,15 @@ void Game::save_settings() {
     settings.freed_keys = input.freed_keys();
     if (!settings_place.empty()) {
         settings_writer->save(settings_place, settings.text(settings_header));
+    }
+}
+
+void Game::note_failed_save() {
+    // As wide as the menu's narrowest page.
+    constexpr std::size_t kNoteColumns = 40;
+    const std::string prefix = "not saved: ";
+    const std::string failure = settings_writer->new_failure();
+    if (!failure.empty()) {
+        menu.note = prefix + Util::printable(failure, kNoteColumns - prefix.size());
     }
 }

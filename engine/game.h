@@ -91,6 +91,10 @@ public:
     void set_sound_level(int level);
     // Keeps the settings at their place, with the keys of the actions as they are now.
     void save_settings();
+    // A save that failed since the last call says so in the pause menu's note ("not saved: "
+    // and the reason), in place of what the change said: once the writer has reported it,
+    // without waiting for it.
+    void note_failed_save();
     // The player left the game (the window or the page lost focus, was minimised or hidden): a
     // play screen pauses, with its menu open.
     void player_left();

@@ -4,25 +4,32 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/input.h"
 #include "engine/key_names.h"
+#include "engine/util.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #elif defined(_WIN32)
+#include <fcntl.h>
 #include <io.h>
 #include <shlobj.h>
 #include <sys/stat.h>
 #include <windows.h>
-
-#include "engine/util.h"
 #else
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -172,7 +179,7 @@ bool write_place(const std::string& place, const std::string& text, std::string*
     if (storage_write(place.c_str(), text.c_str())) {
         return true;
     }
-    *reason = "the browser's local storage refused it";
+    *reason = "local storage refused it";
     return false;
 }
 
@@ -181,7 +188,43 @@ bool write_place(const std::string& place, const std::string& text, std::string*
 // The file system, one small function for each thing done to a file; where a system needs its
 // own calls, its form of the function sits beside the other.
 
+// A file of one write is named after the file it replaces: its name, a dot and six letters or
+// digits drawn at random (as mkstemp names them). Made only if no such file is there, so two
+// writes (two copies of the program) never share one.
+constexpr std::size_t kDrawnLetters = 6;
+const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string temporary_name(const std::string& path) {
+    static std::mutex mutex;
+    static std::mt19937_64 engine([] {
+        std::uint64_t seed =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        try {
+            std::random_device device;
+            seed ^= static_cast<std::uint64_t>(device()) << 32 ^ device();
+        } catch (const std::exception&) {
+            // The clock alone: a name already taken is only drawn again.
+        }
+        return seed;
+    }());
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string name = path + ".";
+    for (std::size_t i = 0; i < kDrawnLetters; ++i) {
+        name += kLetters[engine() % (sizeof kLetters - 1)];
+    }
+    return name;
+}
+
+// Whether name (in the folder of the file called base) is a name temporary_name gives.
+bool is_temporary_name(const std::string& name, const std::string& base) {
+    return name.size() == base.size() + 1 + kDrawnLetters &&
+           name.compare(0, base.size(), base) == 0 && name[base.size()] == '.' &&
+           name.find_first_not_of(kLetters, base.size() + 1) == std::string::npos;
+}
+
 #ifdef _WIN32
+
+const char* const kNotUtf8 = "the path is not UTF-8 text";
 
 // SDL's paths are UTF-8: Windows' narrow file functions would read them in the local code
 // page, so a folder name outside it (a user name, say) is reached through the wide ones.
@@ -199,6 +242,23 @@ bool is_plain_file(std::FILE* file) {
     return _fstat64(_fileno(file), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
 }
 
+// What the system says of an error code, in English where it can, or else its number.
+std::string system_message(DWORD code) {
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<char*>(&text),
+        0, nullptr);
+    std::string message = length > 0 && text ? std::string(text, length) : "";
+    if (text) {
+        LocalFree(text);
+    }
+    while (!message.empty() && std::strchr(" .\r\n", message.back())) {
+        message.pop_back();
+    }
+    return message.empty() ? "Windows error " + std::to_string(code) : message;
+}
+
 // Links are left to the system: replacing place replaces what is there.
 bool follow_links(std::string*, std::string*) {
     return true;
@@ -206,6 +266,10 @@ bool follow_links(std::string*, std::string*) {
 
 bool plain_or_missing(const std::string& path, std::string* reason) {
     const std::wstring name = Util::wide_path(path);
+    if (name.empty()) {
+        *reason = kNotUtf8;
+        return false;
+    }
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         *reason = "not a plain file";
@@ -214,13 +278,71 @@ bool plain_or_missing(const std::string& path, std::string* reason) {
     return true;
 }
 
-std::FILE* create_beside(const std::string& path, std::string* name, std::string* reason) {
-    *name = path + ".new";
-    std::FILE* file = open_file(*name, L"wb");
-    if (!file) {
-        *reason = std::strerror(errno);
+// Files of writes cut short (the program ended between making the file and renaming it). A
+// write holds its file open, sharing it with nobody, until just before it renames it, so
+// removing another copy's file while it is written fails; links and folders are left alone.
+void remove_leftovers(const std::string& path) {
+    const std::wstring pattern = Util::wide_path(path + ".*");
+    const std::size_t slash = path.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string base = path.substr(folder.size());
+    WIN32_FIND_DATAW found;
+    const HANDLE search =
+        pattern.empty() ? INVALID_HANDLE_VALUE : FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
     }
-    return file;
+    do {
+        const int size =
+            WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, nullptr, 0, nullptr, nullptr);
+        if (size <= 1 ||
+            (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+            continue;
+        }
+        std::string name(static_cast<std::size_t>(size - 1), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, &name[0], size, nullptr, nullptr);
+        if (is_temporary_name(name, base)) {
+            DeleteFileW(Util::wide_path(folder + name).c_str());
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+std::FILE* create_beside(const std::string& path, std::string* name, std::string* reason) {
+    for (int tries = 0; tries < 100; ++tries) {
+        *name = temporary_name(path);
+        const std::wstring wide = Util::wide_path(*name);
+        if (wide.empty()) {
+            *reason = kNotUtf8;
+            return nullptr;
+        }
+        // Shared with nobody until it is closed: see remove_leftovers.
+        const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+                continue;
+            }
+            *reason = system_message(error);
+            return nullptr;
+        }
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+        if (fd < 0) {
+            CloseHandle(handle);
+        }
+        std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
+        if (!file) {
+            if (fd >= 0) {
+                _close(fd);
+            }
+            DeleteFileW(wide.c_str());
+            *reason = "cannot write the new file";
+        }
+        return file;
+    }
+    *reason = "no free name for the new file";
+    return nullptr;
 }
 
 bool flush_to_disk(std::FILE* file) {
@@ -234,13 +356,26 @@ void remove_file(const std::string& path) {
     }
 }
 
-bool replace_file(const std::string& from, const std::string& to, std::string* reason) {
+// Windows renames no file that is open: the file is closed first. The rename is written
+// through to the disk before it returns.
+bool put_in_place(std::FILE* file, const std::string& from, const std::string& to,
+                  std::string* reason) {
+    if (std::fclose(file) != 0) {
+        *reason = std::strerror(errno);
+        remove_file(from);
+        return false;
+    }
     const std::wstring source = Util::wide_path(from);
     const std::wstring target = Util::wide_path(to);
-    if (source.empty() || target.empty() ||
-        !MoveFileExW(source.c_str(), target.c_str(),
+    if (source.empty() || target.empty()) {
+        *reason = kNotUtf8;
+        remove_file(from);
+        return false;
+    }
+    if (!MoveFileExW(source.c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        *reason = "cannot replace the file";
+        *reason = system_message(GetLastError());
+        remove_file(from);
         return false;
     }
     return true;
@@ -301,25 +436,80 @@ bool plain_or_missing(const std::string& path, std::string* reason) {
     return true;
 }
 
-// A new file with a name of its own beside path, so that renaming it over path stays on one
-// file system.
-std::FILE* create_beside(const std::string& path, std::string* name, std::string* reason) {
-    std::vector<char> pattern(path.begin(), path.end());
-    const char* suffix = ".XXXXXX";
-    pattern.insert(pattern.end(), suffix, suffix + std::strlen(suffix) + 1);
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) {
-        *reason = std::strerror(errno);
-        return nullptr;
+// The folder that holds path.
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Files of writes cut short (the program ended between making the file and renaming it): a
+// plain file of this user's with a name temporary_name gives, which no write holds locked. A
+// write locks its file from its making until it is renamed (create_beside, put_in_place), so
+// another copy's write in progress is left alone. Opened without following a link, and
+// removed by name: a link there is neither followed nor removed.
+void remove_leftovers(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const int folder = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = folder < 0 ? nullptr : fdopendir(folder);
+    if (!listing) {
+        if (folder >= 0) {
+            close(folder);
+        }
+        return;
     }
-    *name = pattern.data();
-    std::FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        *reason = std::strerror(errno);
+    while (const dirent* entry = readdir(listing)) {
+        if (!is_temporary_name(entry->d_name, base)) {
+            continue;
+        }
+        const int fd = openat(dirfd(listing), entry->d_name,
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat info;
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            unlinkat(dirfd(listing), entry->d_name, 0);
+        }
         close(fd);
-        unlink(name->c_str());
     }
-    return file;
+    closedir(listing);
+}
+
+// A new file beside path, so that renaming it over path stays on one file system, with the
+// permissions of the file at path, or, where there is none, those of a new file (as the
+// umask leaves them). Locked until it is closed: see remove_leftovers.
+std::FILE* create_beside(const std::string& path, std::string* name, std::string* reason) {
+    struct stat old;
+    const bool keep_mode = stat(path.c_str(), &old) == 0;
+    for (int tries = 0; tries < 100; ++tries) {
+        *name = temporary_name(path);
+        const int fd =
+            open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) {
+            continue;
+        }
+        if (fd < 0) {
+            *reason = std::strerror(errno);
+            return nullptr;
+        }
+        struct stat made;
+        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &made) == 0 && made.st_nlink == 0) {
+            // Another copy's removal of leftovers came between the making and the lock.
+            close(fd);
+            continue;
+        }
+        std::FILE* file = nullptr;
+        if ((keep_mode && fchmod(fd, old.st_mode & 07777) != 0) || !(file = fdopen(fd, "wb"))) {
+            *reason = std::strerror(errno);
+            close(fd);
+            unlink(name->c_str());
+        }
+        return file;
+    }
+    *reason = "no free name for the new file";
+    return nullptr;
 }
 
 bool flush_to_disk(std::FILE* file) {
@@ -330,12 +520,32 @@ void remove_file(const std::string& path) {
     std::remove(path.c_str());
 }
 
-bool replace_file(const std::string& from, const std::string& to, std::string* reason) {
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
+// Renamed while still open, so that its lock lasts until its name is gone; then the folder
+// goes out to the disk, or a power cut soon after could bring the old file back.
+bool put_in_place(std::FILE* file, const std::string& from, const std::string& to,
+                  std::string* reason) {
+    const bool renamed = std::rename(from.c_str(), to.c_str()) == 0;
+    if (!renamed) {
         *reason = std::strerror(errno);
+        remove_file(from);
+    }
+    // Written and on the disk already: closing loses nothing.
+    std::fclose(file);
+    if (!renamed) {
         return false;
     }
-    return true;
+    // A folder that cannot be opened for reading cannot be synced; a file system that cannot
+    // sync a folder says EINVAL.
+    const int folder = open(folder_of(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return true;
+    }
+    const bool synced = fsync(folder) == 0 || errno == EINVAL;
+    if (!synced) {
+        *reason = std::strerror(errno);
+    }
+    close(folder);
+    return synced;
 }
 
 #endif
@@ -371,25 +581,20 @@ bool write_place(const std::string& place, const std::string& text, std::string*
     if (!follow_links(&target, reason) || !plain_or_missing(target, reason)) {
         return false;
     }
+    remove_leftovers(target);
     std::string name;
     std::FILE* file = create_beside(target, &name, reason);
     if (!file) {
         return false;
     }
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && flush_to_disk(file);
-    int error = ok ? 0 : errno;
-    if (std::fclose(file) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        *reason = std::strerror(error);
-    }
-    if (!ok || !replace_file(name, target, reason)) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || !flush_to_disk(file)) {
+        *reason = errno != 0 ? std::strerror(errno) : "cannot write the new file";
+        std::fclose(file);
         remove_file(name);
         return false;
     }
-    return true;
+    return put_in_place(file, name, target, reason);
 }
 
 #endif
@@ -427,7 +632,7 @@ Settings Settings::parse(const std::string& text, std::string* problem, const In
             fault = "sound_level is a whole number from 0 to " +
                     std::to_string(Settings::kMaxSoundLevel);
         } else if (binding_action(key, input) == -2) {
-            fault = "no action " + key.substr(std::strlen(kKeysPrefix));
+            fault = "no action " + Util::printable(key.substr(std::strlen(kKeysPrefix)));
         } else if (binding_action(key, input) >= 0) {
             std::vector<int> keys;
             if (parse_keys(value, &keys)) {
@@ -576,14 +781,19 @@ Settings Settings::load(const std::string& place, const Input* input) {
     return settings;
 }
 
-bool Settings::save_text(const std::string& place, const std::string& text) {
-    if (place.empty()) {
-        return false;
+bool Settings::save_text(const std::string& place, const std::string& text, std::string* reason) {
+    std::string why = "no place to keep them";
+    if (!place.empty() && write_place(place, text, &why)) {
+        if (reason) {
+            reason->clear();
+        }
+        return true;
     }
-    std::string reason;
-    if (!write_place(place, text, &reason)) {
-        std::fprintf(stderr, "Couldn't save settings %s: %s\n", place.c_str(), reason.c_str());
-        return false;
+    if (!place.empty()) {
+        std::fprintf(stderr, "Couldn't save settings %s: %s\n", place.c_str(), why.c_str());
     }
-    return true;
+    if (reason) {
+        *reason = why;
+    }
+    return false;
 }

@@ -31,7 +31,8 @@ public:
     // write keys this one does not know. A line that is not "key=value", or a known key with a
     // value it cannot take (a key binding naming a key that is unknown or Escape, or more than
     // two keys), is broken: it is ignored, and `problem` (if given) describes the broken lines,
-    // or is left empty when there are none. The last of repeated keys wins.
+    // or is left empty when there are none. What it quotes of the text is made safe to print and
+    // cut short (Util::printable). The last of repeated keys wins.
     // Given the input the keys are for, the key bindings are also checked as the pause menu
     // checks a change (Input::use_keys): a line naming no action of the input is broken, and so
     // is a line that would leave an action that must keep a key without one (the action's own
@@ -61,12 +62,16 @@ public:
     // place does not hold up the start.
     static Settings load(const std::string& place, const Input* input = nullptr);
     // Keeps text at place, replacing what was there as a whole or not at all (a file is
-    // written out to the disk beside it and renamed over it). A symbolic link at place stays
-    // one, and the file it leads to is replaced, except on Windows: there the rename
-    // (MoveFileExW) replaces the link itself with a plain file. Something there that is not a
-    // plain file is left alone. On a failure one message goes to standard error and false is
-    // returned. This waits for the disk: a frame hands the text to a SettingsWriter instead.
-    static bool save_text(const std::string& place, const std::string& text);
+    // written out to the disk beside it and renamed over it, and the folder is then written out
+    // too). The file keeps the permissions of the one it replaces; a new one gets those of any
+    // new file. What a write cut short left beside it is removed first. A symbolic link at
+    // place stays one, and the file it leads to is replaced, except on Windows: there the
+    // rename (MoveFileExW) replaces the link itself with a plain file. Something there that is
+    // not a plain file is left alone. On a failure one message goes to standard error, reason
+    // (if given) says why, and false is returned; on success reason is emptied. This waits
+    // for the disk: a frame hands the text to a SettingsWriter instead.
+    static bool save_text(const std::string& place, const std::string& text,
+                          std::string* reason = nullptr);
     bool save(const std::string& place, const std::string& header) const {
         return save_text(place, text(header));
     }

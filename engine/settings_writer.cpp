@@ -21,7 +21,10 @@ SettingsWriter::~SettingsWriter() {
 
 void SettingsWriter::save(const std::string& to, const std::string& written) {
 #ifdef __EMSCRIPTEN__
-    write(to, written);
+    std::string reason;
+    const bool kept = write(to, written, &reason);
+    std::lock_guard<std::mutex> lock(mutex);
+    ended(kept, reason);
 #else
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -36,9 +39,30 @@ void SettingsWriter::save(const std::string& to, const std::string& written) {
 #endif
 }
 
-void SettingsWriter::wait() {
+bool SettingsWriter::wait() {
     std::unique_lock<std::mutex> lock(mutex);
     changed.wait(lock, [this] { return !waiting && !writing; });
+    return failure.empty();
+}
+
+std::string SettingsWriter::last_failure() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return failure;
+}
+
+std::string SettingsWriter::new_failure() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (failure_told) {
+        return "";
+    }
+    failure_told = true;
+    return failure;
+}
+
+// With the mutex held: what the write that ended says.
+void SettingsWriter::ended(bool kept, const std::string& reason) {
+    failure = kept ? "" : reason.empty() ? "the write failed" : reason;
+    failure_told = kept;
 }
 
 // Writes whatever waits, newest first and only, until the destructor asks it to stop with
@@ -55,8 +79,10 @@ void SettingsWriter::run() {
         waiting = false;
         writing = true;
         lock.unlock();
-        write(to, written);
+        std::string reason;
+        const bool kept = write(to, written, &reason);
         lock.lock();
+        ended(kept, reason);
         writing = false;
         changed.notify_all();
     }

@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -216,6 +218,76 @@ double uniform_real(std::mt19937& rng, double a, double b) {
         u = std::nextafter(1.0, 0.0);
     }
     return a + (b - a) * u;
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 character at text[at] that is neither a C1 control
+// (U+0080 to U+009F) nor a surrogate; 0 when there is none there.
+std::size_t utf8_length(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) {
+        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+    };
+    const auto follows = [&](std::size_t i) { return (byte(i) & 0xc0u) == 0x80u; };
+    const unsigned first = byte(0);
+    if (first >= 0xc2 && first <= 0xdf && follows(1)) {
+        // U+0080 to U+07FF; C2 80 to C2 9F are the C1 controls.
+        return first == 0xc2 && byte(1) < 0xa0 ? 0 : 2;
+    }
+    if (first >= 0xe0 && first <= 0xef && follows(1) && follows(2)) {
+        // No overlong forms (E0 below A0) and no surrogates (ED from A0).
+        const bool overlong = first == 0xe0 && byte(1) < 0xa0;
+        const bool surrogate = first == 0xed && byte(1) >= 0xa0;
+        return overlong || surrogate ? 0 : 3;
+    }
+    if (first >= 0xf0 && first <= 0xf4 && follows(1) && follows(2) && follows(3)) {
+        // U+10000 to U+10FFFF.
+        const bool overlong = first == 0xf0 && byte(1) < 0x90;
+        const bool beyond = first == 0xf4 && byte(1) >= 0x90;
+        return overlong || beyond ? 0 : 4;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string printable(const std::string& text, std::size_t most) {
+    const char* const kHex = "0123456789abcdef";
+    const std::string kCut = "...";
+    most = std::max<std::size_t>(most, kCut.size() + 1);
+    std::string shown;
+    // Where shown ends after the whole characters that leave room for kCut.
+    std::size_t cut = 0;
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned char byte = static_cast<unsigned char>(text[at]);
+        std::string piece;
+        if (byte == '\\') {
+            piece = "\\\\";
+            ++at;
+        } else if (byte >= 0x20 && byte < 0x7f) {
+            piece.assign(1, text[at]);
+            ++at;
+        } else if (const std::size_t length = utf8_length(text, at)) {
+            piece = text.substr(at, length);
+            at += length;
+        } else {
+            piece = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
+            ++at;
+        }
+        // A UTF-8 character takes one place on the terminal; an escape takes its characters.
+        const std::size_t width =
+            piece.size() > 1 && static_cast<unsigned char>(piece[0]) >= 0x80 ? 1 : piece.size();
+        if (characters + width > most) {
+            return shown.substr(0, cut) + kCut;
+        }
+        shown += piece;
+        characters += width;
+        if (characters + kCut.size() <= most) {
+            cut = shown.size();
+        }
+    }
+    return shown;
 }
 
 }  // namespace Util

@@ -69,4 +69,11 @@ int uniform_int(std::mt19937& rng, int lo, int hi);
 // A random double in [a, b) from two consecutive 32-bit outputs.
 double uniform_real(std::mt19937& rng, double a, double b);
 
+// Text from outside the program (a line of a file) made safe to print on a terminal, at most
+// `most` characters long (at least 4). Printable ASCII and well-formed UTF-8 characters stay as
+// they are; a backslash becomes "\\", and every other byte (control characters such as ESC,
+// C1 controls, bytes that are not UTF-8) "\x" and two hex digits. Text that does not fit ends
+// with "..." after as many whole characters and escapes as fit.
+std::string printable(const std::string& text, std::size_t most = 40);
+
 }  // namespace Util

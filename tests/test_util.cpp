@@ -150,3 +150,54 @@ TEST(CastHash, HashesByNumericValue) {
     enum class E { A = 3, B = 17 };
     EXPECT_EQ(Util::CastHash<E>()(E::B), 17u);
 }
+
+// What a terminal would act on is escaped, UTF-8 text stays, and long text is cut at a whole
+// character or escape with "..." inside the width.
+TEST(Printable, EscapesControlsAndCutsLongText) {
+    struct Case {
+        std::string text;
+        std::size_t most;
+        std::string shown;
+    };
+    const std::string a36(36, 'a');
+    const Case cases[] = {
+        {"walk_up", 40, "walk_up"},
+        {"", 40, ""},
+        // The terminal's title and clear-screen sequences.
+        {"\x1b]0;owned\x07\x1b[2J", 40, "\\x1b]0;owned\\x07\\x1b[2J"},
+        {"two\nlines\r", 40, "two\\x0alines\\x0d"},
+        {std::string("nul\0del\x7f", 8), 40, "nul\\x00del\\x7f"},
+        {"back\\slash", 40, "back\\\\slash"},
+        // UTF-8 stays; a C1 control (CSI, U+009B), a lone byte, an overlong form and a
+        // surrogate do not.
+        {"gr\xc3\xb6\xc3\x9f"
+         "e \xe2\x86\x91 \xf0\x9f\x8e\xae",
+         40,
+         "gr\xc3\xb6\xc3\x9f"
+         "e \xe2\x86\x91 \xf0\x9f\x8e\xae"},
+        {"\xc2\x9b"
+         "2J",
+         40, "\\xc2\\x9b2J"},
+        {"\xff\xc3", 40, "\\xff\\xc3"},
+        {"\xe0\x80\xaf", 40, "\\xe0\\x80\\xaf"},
+        {"\xed\xa0\x80", 40, "\\xed\\xa0\\x80"},
+        // A 60 KB name, and the edges of the cut.
+        {std::string(60000, 'n'), 40, std::string(37, 'n') + "..."},
+        {std::string(40, 'n'), 40, std::string(40, 'n')},
+        {std::string(41, 'n'), 40, std::string(37, 'n') + "..."},
+        {a36 + "\x1b", 40, a36 + "\\x1b"},
+        {a36 + "\x1b" + "b", 40, a36 + "..."},
+        {std::string(80, '\0'), 10, "\\x00..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(Util::printable(c.text, c.most), c.shown);
+    }
+    // A UTF-8 character takes one place.
+    std::string umlauts;
+    for (int i = 0; i < 41; ++i) {
+        umlauts += "\xc3\xb6";
+    }
+    EXPECT_EQ(Util::printable(umlauts.substr(0, 80)), umlauts.substr(0, 80));
+    EXPECT_EQ(Util::printable(umlauts), umlauts.substr(0, 74) + "...");
+}
