@@ -27,13 +27,15 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
+# The program's window and its title beside the Linux build's.
+# shellcheck source=../lib/title_window.sh
+source "$(dirname "$0")/../lib/title_window.sh"
 
 export WINEPREFIX=$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export LC_ALL=C.UTF-8
 work=$(mktemp -d "$out/check.XXXXXX")
 cleanup() {
   [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
-  [ -n "${linux:-}" ] && kill "$linux" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
   rm -rf "$work"
 }
@@ -118,62 +120,14 @@ step "the installed program's window"
 # The title as the Linux build draws it with the same renderer.
 export SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
-# The window that stays: under wine the first one seen may be made again as the program starts.
-find_window() {
-  timeout 60 xdotool search --sync --onlyvisible --name '^Tarvick$' >/dev/null || return 1
-  sleep 5
-  xdotool search --onlyvisible --name '^Tarvick$' | head -1
-}
-picture() { sleep "$2"; import -window "$1" -depth 8 "$3"; }
-# Closes the window WID (activated first, so that the window manager takes the keys) with
-# alt+F4, and gives the program PID, called WHAT, 20 s to end with status 0; one that does not
-# end fails and is killed.
-#   close_window WID PID WHAT
-close_window() {
-  local wid=$1 pid=$2 what=$3 status=0
-  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
-  xdotool key --window "$wid" alt+F4 || true
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-  if kill -0 "$pid" 2>/dev/null; then
-    fail "$what did not end when its window was closed"
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    return 0
-  fi
-  wait "$pid" || status=$?
-  [ "$status" -eq 0 ] || fail "closing the window ended $what with status $status"
-}
-XDG_DATA_HOME=$work/linux-data "$out/desktop/tarvick" >"$work/linux.txt" 2>&1 &
-linux=$!
-wid=$(find_window) || true
-if [ -z "$wid" ]; then
-  fail "the Linux build opened no window"
-else
-  picture "$wid" 0 "$work/linux.png"
-  close_window "$wid" "$linux" "the Linux build"
-fi
-linux=""
+failures_before=$failures
+linux_title "$out/desktop/tarvick" "$work/linux-data" "$work/linux.png" "$work/linux.txt"
 (cd "$work" && exec wine "$target/tarvick.exe") >"$work/wine.txt" 2>&1 &
-game=$!
-wid=$(find_window) || true
-if [ -z "$wid" ]; then
-  fail "the Windows program opened no window named Tarvick"
-  cat "$work/wine.txt"
-else
-  geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
-  [ "$geometry" = 512x480 ] || fail "the client area is $geometry, not 512x480"
-  picture "$wid" 0 "$work/windows.png"
-  differ=$(compare -metric AE "$work/linux.png" "$work/windows.png" null: 2>&1 || true)
-  [ "$differ" = 0 ] || fail "the title differs from the Linux build's in $differ pixels"
-  echo "  title: $differ of 512 x 480 pixels differ from the Linux build's"
-  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
-  xdotool key --window "$wid" space
-  picture "$wid" 2 "$work/after-space.png"
-  moved=$(compare -metric AE "$work/windows.png" "$work/after-space.png" null: 2>&1 || true)
-  [ "$moved" != 0 ] || fail "Space did not leave the title"
-  close_window "$wid" "$game" "the Windows program"
-  grep -q "Unable to load" "$work/wine.txt" && fail "content not found beside the program: $(cat "$work/wine.txt")"
-fi
+mkdir "$work/windows"
+title_check $! "the Windows program" "$work/linux.png" "$work/windows"
+grep -q "Unable to load" "$work/wine.txt" &&
+  fail "content not found beside the program: $(cat "$work/wine.txt")"
+[ "$failures" -eq "$failures_before" ] || cat "$work/wine.txt"
 
 step "the uninstaller"
 # A file of the player's own in the folder: the uninstaller removes only what it installed, so
