@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the .deb (and sees it refused without the tools that derive its dependencies or without
-# release notes for its version), checks it as Debian and the desktops do (tools/ci/check_deb.sh:
+# release notes for its version), checks it as Debian and the desktops do (tools/check_deb.sh:
 # lintian, what it installs, desktop-file-validate, appstreamcli) in a temporary root, and starts
 # the installed game from an unrelated folder under Xvfb.
 set -euo pipefail
@@ -33,12 +33,12 @@ for runtime in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libc6 libst
   echo "$depends" | grep -q "$runtime" || fail "no dependency on $runtime: $depends"
 done
 # A validator that is missing is named, not taken for one that found faults.
-if missing=$(PATH=/nonexistent "$BASH" "$here/../tools/ci/check_deb.sh" "$deb" "$tmp/none" 2>&1); then
+if missing=$(PATH=/nonexistent "$BASH" "$here/../tools/check_deb.sh" "$deb" "$tmp/none" 2>&1); then
   fail "the package was checked without lintian"
 fi
 [ "$missing" = "FAIL: lintian is not installed (install the package lintian)" ] ||
   fail "no clear refusal without lintian: $missing"
-bash "$here/../tools/ci/check_deb.sh" "$deb" "$tmp/unpacked"
+bash "$here/../tools/check_deb.sh" "$deb" "$tmp/unpacked"
 # The installed program finds its content in ../share/tarvick/ from any folder.
 bash "$here/window_check.sh" "$tmp/unpacked/usr/games/tarvick"
 echo "package check passed"

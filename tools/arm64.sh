@@ -27,33 +27,23 @@ if ! dpkg --print-foreign-architectures | grep -qx arm64; then
   echo "Adding the arm64 architecture to dpkg"
   if [ "$(id -u)" -eq 0 ]; then dpkg --add-architecture arm64; else sudo dpkg --add-architecture arm64; fi
 fi
-# The native build makes the content; the cross compiler and the arm64 libraries build the game
-# (googletest's source, the suite); dpkg-dev and file derive the package's dependencies.
-packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev"
-packages="$packages crossbuild-essential-arm64 libsdl2-dev:arm64 libsdl2-image-dev:arm64"
-packages="$packages libsdl2-mixer-dev:arm64 googletest dpkg-dev file"
-# The arm64 JACK headers (under SDL_mixer's FluidSynth) must be the flavour the build machine
-# has: the two conflict across architectures, and apt would otherwise choose the other one.
-if dpkg-query -W -f='${Status}' libjack-jackd2-dev 2>/dev/null | grep -q "install ok installed"; then
-  packages="$packages libjack-jackd2-dev:arm64"
-else
-  packages="$packages libjack-dev:arm64"
-fi
+source tools/packages.sh
+source tools/build_steps.sh
+# The native build makes the content; the cross compiler and the arm64 libraries the game.
+packages="$packages_build $packages_arm64 $(packages_arm64_jack)"
 if [ "$mode" = test ]; then
-  # qemu runs the arm64 programs; a virtual display with a window manager for the real window,
-  # the tools that find it, press keys and read its pixels; the package's checks.
-  packages="$packages qemu-user-static xvfb xauth openbox xdotool x11-utils imagemagick"
-  packages="$packages lintian desktop-file-utils appstream"
+  packages="$packages $packages_arm64_test"
 fi
-bash tools/ci/install_missing.sh $packages
+bash tools/install_missing.sh $packages
 out=$PWD/build-arm64
 
 stage "the content (a native build)"
-desktop_targets="content"
-[ "$mode" = test ] && desktop_targets="content tarvick"
-cmake -S . -B "$out/desktop" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVICK_TESTS=OFF \
-  -DTARVICK_BENCHMARKS=OFF >/dev/null
-cmake --build "$out/desktop" -j2 --target $desktop_targets
+# For the tests also the Linux program, whose title picture the arm64 program's must match.
+if [ "$mode" = test ]; then
+  native_content "$out/desktop" tarvick
+else
+  native_content "$out/desktop"
+fi
 
 stage "the arm64 program"
 tests=OFF
@@ -62,7 +52,7 @@ cmake -S . -B "$out/arm64" -DCMAKE_TOOLCHAIN_FILE="$PWD/arm64/toolchain.cmake" \
   -DTARVICK_CONTENT="$out/desktop/content" -DCMAKE_BUILD_TYPE=Release -DTARVICK_WERROR=ON \
   -DTARVICK_TESTS=$tests -DTARVICK_BENCHMARKS=OFF >/dev/null
 cmake --build "$out/arm64" -j2
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/arm64/CMakeCache.txt")
+version=$(built_version "$out/arm64")
 
 stage "the .deb and the tarball"
 deb=tarvick_${version}_arm64.deb

@@ -1,111 +1,19 @@
-# Sourced, not run. What the builds of the SDL family for other platforms share
-# (web/build_sdl.sh for the browser, windows/build_sdl.sh for Windows), and the reading of the
-# machine's apt sources that tools/fresh_root.sh uses too:
-#   apt_deb_entries APT_DIR       the enabled package sources of a machine
+# Sourced, not run. The recipe of the SDL family for the other platforms, which their builds
+# share (web/build_sdl.sh for the browser, windows/build_sdl.sh for Windows): each is keyed by
+# the versions, its tools and this recipe, so that a change of recipe builds anew and nothing
+# else does. It sources tools/apt_sources.sh, which the fresh Debian root (tools/ci/fresh_root.sh)
+# reads through this file too:
+#   apt_deb_entries APT_DIR       the enabled package sources of a machine (tools/apt_sources.sh)
 #   debian_sdl_versions           the versions of the desktop SDL development packages
-#   debian_sdl_build CACHE KEY FUNCTION
+#   debian_sdl_key TOOLS FILE...  a build's cache key: the versions, TOOLS and the recipe
+#   debian_sdl_build PLATFORM KEY FUNCTION
 #                                 fetch Debian's SDL source packages, unpack them with their
-#                                 patches, build them with FUNCTION into a cache, print the prefix
-
-# Every enabled entry of type deb of the apt sources under APT_DIR (normally /etc/apt), in the
-# order apt reads them (sources.list, then sources.list.d/ by name; one-line .list and deb822
-# .sources files alike), one line for each URI and suite of an entry:
-#   URI<tab>SUITE<tab>COMPONENTS<tab>KEYRING
-# COMPONENTS are separated by spaces; KEYRING is the key file the entry names, or empty (no
-# Signed-By, or a key written inline).
-#   apt_deb_entries APT_DIR
-apt_deb_entries() {
-  local apt=$1 file
-  local files=()
-  [ -f "$apt/sources.list" ] && files+=("$apt/sources.list")
-  if [ -d "$apt/sources.list.d" ]; then
-    mapfile -t -O "${#files[@]}" files < <(find "$apt/sources.list.d" -maxdepth 1 -type f \
-      \( -name '*.list' -o -name '*.sources' \) | LC_ALL=C sort)
-  fi
-  for file in "${files[@]}"; do
-    case "$file" in
-      *.sources) awk "$apt_deb822_entries" "$file" ;;
-      *) awk "$apt_one_line_entries" "$file" ;;
-    esac
-  done
-}
-
-# deb [ option=value ... ] URI SUITE [COMPONENT ...]
-apt_one_line_entries='
-  {
-    sub(/#.*/, "")
-    options = ""
-    if (match($0, /\[[^]]*\]/)) {
-      options = substr($0, RSTART + 1, RLENGTH - 2)
-      $0 = substr($0, 1, RSTART - 1) " " substr($0, RSTART + RLENGTH)
-    }
-  }
-  $1 == "deb" && $3 != "" {
-    keyring = ""
-    n = split(options, option, /[ \t]+/)
-    for (i = 1; i <= n; i++) {
-      if (tolower(option[i]) ~ /^signed-by=\//) {
-        keyring = substr(option[i], 11)
-      }
-    }
-    components = ""
-    for (i = 4; i <= NF; i++) {
-      components = components (i > 4 ? " " : "") $i
-    }
-    printf "%s\t%s\t%s\t%s\n", $2, $3, components, keyring
-  }'
-
-# Stanzas of "Field: value" lines separated by blank lines; continuation lines start with a
-# space (an inline key's lines), comments with "#".
-apt_deb822_entries='
-  BEGIN { RS = "" }
-  {
-    delete field
-    n = split($0, line, "\n")
-    name = ""
-    for (i = 1; i <= n; i++) {
-      if (line[i] ~ /^#/) {
-        continue
-      }
-      if (line[i] ~ /^[ \t]/) {
-        field[name] = field[name] "\n" line[i]
-        continue
-      }
-      colon = index(line[i], ":")
-      if (colon == 0) {
-        continue
-      }
-      name = tolower(substr(line[i], 1, colon - 1))
-      value = substr(line[i], colon + 1)
-      sub(/^[ \t]+/, "", value)
-      sub(/[ \t]+$/, "", value)
-      field[name] = value
-    }
-    if (tolower(field["enabled"]) == "no" || !has_word(field["types"], "deb")) {
-      next
-    }
-    keyring = field["signed-by"] ~ /^\/[^ \t\n]*$/ ? field["signed-by"] : ""
-    components = field["components"]
-    gsub(/[ \t\n]+/, " ", components)
-    uris = split(field["uris"], uri, /[ \t\n]+/)
-    suites = split(field["suites"], suite, /[ \t\n]+/)
-    for (u = 1; u <= uris; u++) {
-      for (s = 1; s <= suites; s++) {
-        if (uri[u] != "" && suite[s] != "") {
-          printf "%s\t%s\t%s\t%s\n", uri[u], suite[s], components, keyring
-        }
-      }
-    }
-  }
-  function has_word(list, word,    n, w, i) {
-    n = split(list, w, /[ \t\n]+/)
-    for (i = 1; i <= n; i++) {
-      if (w[i] == word) {
-        return 1
-      }
-    }
-    return 0
-  }'
+#                                 patches, build them with FUNCTION into the platform's cache,
+#                                 print the prefix
+#   debian_sdl_static WORK STAGE OGG CONFIGURE...
+#                                 the libraries' build, the same for every platform
+# shellcheck source=apt_sources.sh
+source "$(dirname "${BASH_SOURCE[0]}")/apt_sources.sh"
 
 # Sets sdl, image and mixer to the source versions (Debian revision included) of the desktop
 # SDL development packages installed here: the other builds use the very same SDL.
@@ -115,21 +23,36 @@ debian_sdl_versions() {
   mixer=$(dpkg-query -W -f='${source:Version}' libsdl2-mixer-dev)
 }
 
-# Builds the SDL family once for a KEY (which names the versions and the toolchain) into
-# CACHE/KEY and prints that prefix; a prefix already there is printed at once. The three source
-# packages of the versions debian_sdl_versions set are fetched with apt from the machine's own
-# sources (through a private deb-src list: the machine's apt configuration is left untouched)
-# and unpacked with dpkg-source, which applies Debian's patches (fixes, security fixes among
-# them), into WORK/libsdl2, WORK/libsdl2-image and WORK/libsdl2-mixer. Then `FUNCTION WORK
-# STAGE` builds and installs them into STAGE. Each library's list of patches is kept beside
-# it (STAGE/PACKAGE.patches), and its Debian copyright file (STAGE/PACKAGE.copyright).
+# Prints the cache key of a platform's build: the SDL versions (debian_sdl_versions sets them),
+# TOOLS (the platform's compilers and their versions, as NAME-VERSION words joined by _) and a
+# hash of the recipe: this file and the platform's own FILEs (its build script, its toolchain
+# file). Nothing else enters the key.
+#   debian_sdl_key TOOLS FILE...
+debian_sdl_key() {
+  local tools=$1
+  shift
+  debian_sdl_versions
+  local recipe
+  recipe=$(cat "${BASH_SOURCE[0]}" "$@" | sha256sum | cut -c1-12)
+  echo "sdl2-${sdl}_image-${image}_mixer-${mixer}_${tools}_recipe-${recipe}"
+}
+
+# Builds the SDL family once for a PLATFORM and a KEY (debian_sdl_key) into CACHE/KEY, CACHE
+# being ${XDG_CACHE_HOME:-~/.cache}/tarvick-PLATFORM, and prints that prefix; a prefix already
+# there is printed at once. The three source packages of the versions debian_sdl_versions gives
+# are fetched with apt from the machine's own sources (through a private deb-src list: the
+# machine's apt configuration is left untouched) and unpacked with dpkg-source, which applies
+# Debian's patches (fixes, security fixes among them), into WORK/libsdl2, WORK/libsdl2-image and
+# WORK/libsdl2-mixer. Then `FUNCTION WORK STAGE` builds and installs them into STAGE (with
+# debian_sdl_static). Each library's list of patches is kept beside it (STAGE/PACKAGE.patches),
+# and its Debian copyright file (STAGE/PACKAGE.copyright).
 #
 # Runs at once are safe: one run builds a key at a time, under a lock beside it; the others
 # wait and then find it. A build happens in a folder of its own and its prefix is renamed into
 # place when whole, so a prefix that exists is complete and an interrupted run leaves none.
-#   debian_sdl_build CACHE KEY FUNCTION
+#   debian_sdl_build PLATFORM KEY FUNCTION
 debian_sdl_build() {
-  local cache=$1 key=$2 build=$3
+  local cache=${XDG_CACHE_HOME:-$HOME/.cache}/tarvick-$1 key=$2 build=$3
   local prefix=$cache/$key
   if [ -f "$prefix/done" ]; then
     echo "$prefix"
@@ -147,6 +70,7 @@ debian_sdl_build() {
     if [ -f "$prefix/done" ]; then
       exit 0
     fi
+    debian_sdl_versions
     # Under the lock no other run builds this key: a prefix without its mark, or a folder of an
     # earlier build of it, is what an interrupted run left.
     rm -rf "$prefix" "$cache/build-$key".*
@@ -192,4 +116,56 @@ debian_sdl_build() {
   )
   [ -f "$prefix/done" ] || return 1
   echo "$prefix"
+}
+
+# The image formats SDL2_image would build but for PNG, and the sound formats SDL2_mixer would
+# build but for WAV and Ogg Vorbis: the game loads none of them.
+debian_sdl_images_off=(AVIF BMP GIF JPG JXL LBM PCX PNM QOI SVG TGA TIF WEBP XCF XPM XV)
+debian_sdl_sounds_off=(FLAC MOD MIDI MP3 OPUS WAVPACK)
+
+# Builds the three libraries unpacked under WORK as static libraries and installs them into
+# STAGE, with the platform's CONFIGURE command (a cmake, or a wrapper of it, with the platform's
+# options), which is given the source, the build folder and the options: SDL2; SDL2_image with
+# PNG only, through its built-in decoder (stb_image), never a platform's own (WIC) nor an
+# outside library; SDL2_mixer with WAV and, when OGG is "ogg" and the source package still
+# carries it, Ogg Vorbis through the decoder inside its source (stb_vorbis), else without Ogg
+# Vorbis (OGG "no-ogg"). STAGE/mixer-formats lists the formats SDL2_mixer plays.
+#   debian_sdl_static WORK STAGE OGG CONFIGURE...
+debian_sdl_static() {
+  local work=$1 stage=$2 ogg=$3
+  shift 3
+  local configure=("$@") format
+  local images_off=() sounds_off=()
+  for format in "${debian_sdl_images_off[@]}"; do
+    images_off+=("-DSDL2IMAGE_$format=OFF")
+  done
+  for format in "${debian_sdl_sounds_off[@]}"; do
+    sounds_off+=("-DSDL2MIXER_$format=OFF")
+  done
+  local vorbis=""
+  if [ "$ogg" = ogg ] && [ -f "$work/libsdl2-mixer/src/codecs/stb_vorbis/stb_vorbis.h" ]; then
+    vorbis=STB
+    echo ogg >"$stage/mixer-formats"
+  fi
+  echo wav >>"$stage/mixer-formats"
+  debian_sdl_static_one "$work" libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  debian_sdl_static_one "$work" libsdl2-image -DBUILD_SHARED_LIBS=OFF -DSDL2IMAGE_BACKEND_STB=ON \
+    -DSDL2IMAGE_BACKEND_WIC=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
+    -DSDL2IMAGE_PNG=ON "${images_off[@]}"
+  debian_sdl_static_one "$work" libsdl2-mixer -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_VENDORED=OFF \
+    -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_VORBIS="$vorbis" \
+    "${sounds_off[@]}"
+}
+
+# One library of debian_sdl_static: configured with its CONFIGURE command and STAGE (both
+# debian_sdl_static's), built and installed.
+#   debian_sdl_static_one WORK PACKAGE OPTION...
+debian_sdl_static_one() {
+  local work=$1 package=$2
+  shift 2
+  echo "Building $package" >&2
+  "${configure[@]}" -S "$work/$package" -B "$work/build-$package" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_PREFIX_PATH="$stage" "$@" >&2
+  cmake --build "$work/build-$package" -j2 >&2
+  cmake --install "$work/build-$package" >&2
 }

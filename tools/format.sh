@@ -20,7 +20,7 @@ for candidate in clang-format-14 clang-format; do
   fi
 done
 if [ -z "$formatter" ]; then
-  bash tools/ci/install_missing.sh clang-format-14
+  bash tools/install_missing.sh clang-format-14
   formatter=clang-format-14
 fi
 mapfile -t files < <(git ls-files -- '*.cpp' '*.h')

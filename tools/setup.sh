@@ -16,7 +16,7 @@
 #                         compiler, or build and test them under qemu (see tools/arm64.sh)
 #   tools/setup.sh release
 #                         build every artefact of a release from HEAD into dist-out/ (see
-#                         tools/ci/release.sh)
+#                         tools/release.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The browser, Windows and arm64 builds and the release have their own scripts, which check
@@ -31,7 +31,7 @@ if [ "${1:-}" = arm64 ]; then
   exec bash tools/arm64.sh "${@:2}"
 fi
 if [ "${1:-}" = release ]; then
-  exec bash tools/ci/release.sh "${@:2}"
+  exec bash tools/release.sh "${@:2}"
 fi
 
 usage() {
@@ -54,17 +54,15 @@ if [ "$mode" = run ] && no_display; then
   exit 1
 fi
 
-# To build and play.
-packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev"
+source tools/packages.sh
+packages=$packages_build
 if [ "$mode" != run ]; then
-  # The tests and benchmarks; a real window under a virtual X display; the .deb package, whose
-  # dependencies dpkg-shlibdeps (dpkg-dev) derives with the help of `file`, and its checks:
-  # lintian, the desktop entry's validator (desktop-file-utils) and the metainfo's (appstream).
-  packages="$packages libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox imagemagick"
-  packages="$packages file dpkg-dev lintian desktop-file-utils appstream"
+  # The tests and benchmarks, a real window under a virtual X display among them; the .deb
+  # package and its checks.
+  packages="$packages $packages_test $packages_deb"
 fi
 
-bash tools/ci/install_missing.sh $packages
+bash tools/install_missing.sh $packages
 
 case "$mode" in
   run)

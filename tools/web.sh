@@ -20,35 +20,34 @@ case "$mode" in
   *) usage ;;
 esac
 
-packages="cmake g++ make pkg-config xz-utils libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev"
-# Emscripten, and dpkg-source (dpkg-dev) to unpack the SDL source packages with their patches.
-packages="$packages emscripten dpkg-dev"
+source tools/packages.sh
+source tools/build_steps.sh
+# The desktop build makes the content; Emscripten, and the SDL source packages for the web.
+packages="$packages_build $packages_web $packages_sdl_source"
 if [ "$mode" = test ]; then
-  # The browsers, a virtual display for Firefox; unzip for the check of the zip.
-  packages="$packages chromium firefox-esr xvfb xauth unzip"
+  packages="$packages $packages_web_test"
   command -v npm >/dev/null 2>&1 || packages="$packages npm"
 fi
-bash tools/ci/install_missing.sh $packages
+bash tools/install_missing.sh $packages
 
 # Emscripten's JavaScript tools look for their modules (acorn) among Debian's; harmless when
 # node is Debian's own.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 out=$PWD/build-web
 
-# The content generator runs on this machine: a small desktop build makes content/ (and, for
-# the tests, the reference pictures' player).
-desktop_targets="content"
-[ "$mode" = test ] && desktop_targets="content frame_script"
-cmake -S . -B "$out/desktop" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVICK_TESTS=OFF \
-  -DTARVICK_BENCHMARKS=OFF >/dev/null
-cmake --build "$out/desktop" -j2 --target $desktop_targets
+# The content (and, for the tests, the reference pictures' player) from a desktop build.
+if [ "$mode" = test ]; then
+  native_content "$out/desktop" frame_script
+else
+  native_content "$out/desktop"
+fi
 
 sdl=$(bash web/build_sdl.sh)
 emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DTARVICK_TESTS=OFF \
   -DTARVICK_BENCHMARKS=OFF -DTARVICK_WEB_SDL="$sdl" -DTARVICK_WEB_CONTENT="$out/desktop/content" \
   -DTARVICK_WEB_SITE="$out/site" >/dev/null
 cmake --build "$out/wasm" -j2
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/wasm/CMakeCache.txt")
+version=$(built_version "$out/wasm")
 zip=$out/tarvick-$version-web.zip
 echo "The site is in build-web/site/, packed for a game host in build-web/$(basename "$zip")"
 

@@ -20,25 +20,24 @@ case "$mode" in
 esac
 stage() { echo "=== windows: $1 (at $SECONDS s)"; }
 
-# The native build makes the content; the cross compiler, dpkg-source (dpkg-dev) for the SDL
-# source packages, NSIS for the installer, GoogleTest's source for the cross-built suite.
-packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev"
-packages="$packages dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix"
-packages="$packages binutils-mingw-w64-x86-64 nsis"
+source tools/packages.sh
+source tools/build_steps.sh
+# The native build makes the content; the cross compiler and NSIS, and the SDL source packages
+# for Windows.
+packages="$packages_build $packages_windows $packages_sdl_source"
 if [ "$mode" = test ]; then
-  # wine runs the programs; a virtual display with a window manager for the real window, the
-  # tools that find it, press keys and read its pixels; unzip for the zip.
-  packages="$packages googletest wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick unzip"
+  packages="$packages $packages_windows_test"
 fi
-bash tools/ci/install_missing.sh $packages
+bash tools/install_missing.sh $packages
 out=$PWD/build-windows
 
 stage "the content (a native build)"
-desktop_targets="content"
-[ "$mode" = test ] && desktop_targets="content tarvick"
-cmake -S . -B "$out/desktop" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVICK_TESTS=OFF \
-  -DTARVICK_BENCHMARKS=OFF >/dev/null
-cmake --build "$out/desktop" -j2 --target $desktop_targets
+# For the tests also the Linux program, whose title picture the Windows program's must match.
+if [ "$mode" = test ]; then
+  native_content "$out/desktop" tarvick
+else
+  native_content "$out/desktop"
+fi
 
 stage "the SDL family for Windows"
 sdl=$(bash windows/build_sdl.sh)
@@ -52,7 +51,7 @@ cmake -S . -B "$out/win" -DCMAKE_TOOLCHAIN_FILE="$PWD/windows/toolchain.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DTARVICK_WERROR=ON -DTARVICK_TESTS=$tests \
   -DTARVICK_BENCHMARKS=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=wine >/dev/null
 cmake --build "$out/win" -j2
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/win/CMakeCache.txt")
+version=$(built_version "$out/win")
 name=tarvick-$version-windows-x64
 cp "$out/win/$name.zip" "$out/win/$name-setup.exe" "$out/"
 echo "The Windows program is in build-windows/$name.zip and build-windows/$name-setup.exe"

@@ -62,9 +62,11 @@ if(NOT TARVICK_PICTURE_WIDTH OR NOT TARVICK_PICTURE_HEIGHT)
 endif()
 configure_file(${PROJECT_SOURCE_DIR}/web/config.js.in ${PROJECT_BINARY_DIR}/config.js @ONLY)
 set(web_scripts ${PROJECT_SOURCE_DIR}/web/page.js ${PROJECT_SOURCE_DIR}/web/app.js)
-# The page as an app on a phone's home screen: its manifest and icons; a service worker keeps
-# every file of the site (listed here, the worker itself apart) for play without a network.
-set(web_icons icon-192.png icon-512.png icon-maskable-512.png)
+# The page as an app on a phone's home screen: its manifest and icons (web/icons.txt, one name a
+# line, which the Windows build reads too: it leaves them out); a service worker keeps every file
+# of the site (listed here, the worker itself apart) for play without a network.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/icons.txt)
+file(STRINGS ${PROJECT_SOURCE_DIR}/web/icons.txt web_icons)
 set(web_cached index.html config.js page.js app.js tarvick.js tarvick.wasm tarvick.data icon.png
                manifest.json ${web_icons})
 set(web_files ${web_cached} worker.js)

@@ -18,12 +18,11 @@ if(failed)
   message(FATAL_ERROR "stage.cmake: cannot strip ${PROGRAM}")
 endif()
 # The content, but for the browser build's icons for a phone's home screen, which mean nothing
-# on Windows: web/site.cmake names them.
-file(STRINGS ${SOURCE}/web/site.cmake web_icons REGEX "^set\\(web_icons ")
-if(NOT web_icons MATCHES "^set\\(web_icons ([^)]+)\\)$")
-  message(FATAL_ERROR "stage.cmake: web/site.cmake names no web_icons")
+# on Windows: web/icons.txt names them, one a line.
+file(STRINGS ${SOURCE}/web/icons.txt web_icons)
+if(NOT web_icons)
+  message(FATAL_ERROR "stage.cmake: web/icons.txt names no icon")
 endif()
-string(REPLACE " " ";" web_icons "${CMAKE_MATCH_1}")
 file(GLOB content RELATIVE ${CONTENT} ${CONTENT}/*)
 list(REMOVE_ITEM content ${web_icons})
 foreach(file ${content})

@@ -2,7 +2,7 @@
 # The arm64 program under qemu's user-mode emulator, which runs it against the arm64 libraries
 # that multiarch installed beside this machine's:
 #   - the .deb is for arm64, its dependencies were derived from the arm64 program, and it passes
-#     tools/ci/check_deb.sh (lintian; the program inside is an aarch64 ELF program and prints its
+#     tools/check_deb.sh (lintian; the program inside is an aarch64 ELF program and prints its
 #     version);
 #   - the tarball holds the same files as the .deb's /usr, under one folder;
 #   - the cross-built test suite passes under qemu (ctest; a test that cannot apply there is
@@ -49,7 +49,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for runtime in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libc6 libstdc++6; do
   grep -q "$runtime" <<<"$depends" || fail "no dependency on $runtime: $depends"
 done
-bash "$here/../tools/ci/check_deb.sh" "$deb" "$work/deb" || fail "tools/ci/check_deb.sh"
+bash "$here/../tools/check_deb.sh" "$deb" "$work/deb" || fail "tools/check_deb.sh"
 
 step "the tarball"
 mkdir "$work/tar"

@@ -71,8 +71,10 @@ for file in tarvick.exe content/text.png content/icon-64.png LICENSE.txt README.
   licenses/mingw-w64.txt licenses/gcc-runtime.txt; do
   [ -s "$portable/$file" ] || fail "the zip lacks $name/$file"
 done
-# The browser's home-screen icons (web/site.cmake's web_icons) stay out of it.
-for icon in $(sed -n 's/^set(web_icons \(.*\))$/\1/p' "$(dirname "$0")/../../web/site.cmake"); do
+# The browser's home-screen icons (web/icons.txt, one a line) stay out of it.
+mapfile -t icons <"$(dirname "$0")/../../web/icons.txt"
+[ ${#icons[@]} -gt 0 ] || fail "web/icons.txt names no icon"
+for icon in "${icons[@]}"; do
   [ ! -e "$portable/content/$icon" ] || fail "the zip holds the browser's $icon"
 done
 version=${name#tarvick-}

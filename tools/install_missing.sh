@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs those of the named Debian packages that are not installed yet, as root or through
-# sudo, without questions: tools/ci/install_missing.sh PACKAGE...
+# sudo, without questions: tools/install_missing.sh PACKAGE...
 set -euo pipefail
 missing=""
 for p in "$@"; do

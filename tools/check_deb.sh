@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks a built .deb as Debian and the desktops check what they ship:
-#   tools/ci/check_deb.sh PACKAGE.deb [FOLDER]
+#   tools/check_deb.sh PACKAGE.deb [FOLDER]
 # lintian (no error, no warning; informational tags are shown), then, unpacked into FOLDER (a
 # temporary one when not given): the files it installs, its desktop entry (desktop-file-validate:
 # nothing to report), its metainfo (appstreamcli validate --pedantic: nothing but pedantic

@@ -5,7 +5,7 @@
 #   tarvick-X.Y.Z.tar.gz       the source (git archive of HEAD); everything below is built from
 #                              it unpacked, so it is known to configure and build on its own
 #   tarvick_X.Y.Z_ARCH.deb     Release build, stripped; lintian, desktop-file-validate and
-#                              appstreamcli find nothing (tools/ci/check_deb.sh)
+#                              appstreamcli find nothing (tools/check_deb.sh)
 #   tarvick-X.Y.Z-web.zip      the browser build for a game host (tests/web/zip_check.mjs)
 #   tarvick-X.Y.Z-windows-x64.zip, tarvick-X.Y.Z-windows-x64-setup.exe
 #                              the Windows program, portable and as a per-user installer
@@ -17,7 +17,7 @@
 #   SHA256SUMS                 for `sha256sum -c SHA256SUMS`
 # Refuses a work tree with changes that are not committed (files changed, new files not ignored).
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/.."
 usage() {
   echo "usage: tools/setup.sh release" >&2
   exit 2
@@ -40,11 +40,12 @@ version=$(git show HEAD:CMakeLists.txt |
   sed -n 's/^project(tarvick VERSION \([0-9][0-9]*\.[0-9][0-9]*\.[0-9][0-9]*\)[ )].*/\1/p')
 [ -n "$version" ] || { echo "release: no project(tarvick VERSION X.Y.Z) in CMakeLists.txt" >&2; exit 1; }
 
-# To build, to package and check the package, to build for the browser and check the zip.
-packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev"
-packages="$packages file dpkg-dev lintian desktop-file-utils appstream xz-utils emscripten unzip"
-packages="$packages qemu-user-static"
-bash tools/ci/install_missing.sh $packages
+# To build, to package and check the package, to check the Windows zip, to run the arm64 program
+# for its package's check; the browser, Windows and arm64 builds install what they need
+# themselves.
+source tools/packages.sh
+source tools/build_steps.sh
+bash tools/install_missing.sh $packages_build $packages_deb unzip $packages_qemu_arm64
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvick-release.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -62,14 +63,14 @@ stage "the desktop program from the unpacked archive (Release)"
 cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DTARVICK_WERROR=ON \
   -DTARVICK_TESTS=OFF -DTARVICK_BENCHMARKS=OFF >/dev/null
 cmake --build "$work/build" -j2
-built=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/build/CMakeCache.txt")
+built=$(built_version "$work/build")
 [ "$built" = "$version" ] || { echo "release: the build says $built, not $version" >&2; exit 1; }
 
 stage "the .deb"
 (cd "$work/build" && cpack -G DEB -B "$work/deb" >/dev/null)
 deb=tarvick_${version}_$(dpkg --print-architecture).deb
 cp "$work/deb/$deb" "$out/"
-bash "$src/tools/ci/check_deb.sh" "$out/$deb"
+bash "$src/tools/check_deb.sh" "$out/$deb"
 
 stage "the browser zip from the unpacked archive"
 bash "$src/tools/web.sh" build
@@ -87,7 +88,7 @@ bash "$src/tools/arm64.sh" build
 arm64_deb=tarvick_${version}_arm64.deb
 arm64_tar=$name-linux-arm64.tar.gz
 cp "$src/build-arm64/$arm64_deb" "$src/build-arm64/$arm64_tar" "$out/"
-TARVICK_EMULATOR=$(command -v qemu-aarch64-static) bash "$src/tools/ci/check_deb.sh" "$out/$arm64_deb"
+TARVICK_EMULATOR=$(command -v qemu-aarch64-static) bash "$src/tools/check_deb.sh" "$out/$arm64_deb"
 tar -tzf "$out/$arm64_tar" >/dev/null
 
 stage "SHA256SUMS"
