@@ -59,7 +59,9 @@ deb=tarvick_${version}_arm64.deb
 name=tarvick-$version-linux-arm64
 rm -rf "$out/packages"
 (cd "$out/arm64" && cpack -G DEB -B "$out/packages" >/dev/null)
-(cd "$out/arm64" && cpack -G TGZ -B "$out/packages" -D CPACK_PACKAGE_FILE_NAME="$name" >/dev/null)
+# The tarball: the package's /usr under one folder.
+(cd "$out/arm64" && cpack -G TGZ -B "$out/packages" -D CPACK_PACKAGE_FILE_NAME="$name" \
+  -D CPACK_PACKAGING_INSTALL_PREFIX=/ >/dev/null)
 cp "$out/packages/$deb" "$out/packages/$name.tar.gz" "$out/"
 echo "The arm64 program is in build-arm64/$deb and build-arm64/$name.tar.gz"
 
