@@ -9,16 +9,9 @@
 #           and the program in a window under qemu (tests/arm64/check.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage() {
-  echo "usage: tools/setup.sh arm64 [build|test]" >&2
-  exit 2
-}
-[ $# -le 1 ] || usage
-mode=${1:-build}
-case "$mode" in
-  build | test) ;;
-  *) usage ;;
-esac
+source tools/packages.sh
+source tools/commands.sh
+command_mode "tools/setup.sh arm64 [build|test]" build "build test" "$@"
 stage() { echo "=== arm64: $1 (at $SECONDS s)"; }
 
 # The arm64 packages install beside the build machine's (multiarch) once dpkg knows the
@@ -27,8 +20,6 @@ if ! dpkg --print-foreign-architectures | grep -qx arm64; then
   echo "Adding the arm64 architecture to dpkg"
   if [ "$(id -u)" -eq 0 ]; then dpkg --add-architecture arm64; else sudo dpkg --add-architecture arm64; fi
 fi
-source tools/packages.sh
-source tools/build_steps.sh
 # The native build makes the content; the cross compiler and the arm64 libraries the game.
 packages="$packages_build $packages_arm64 $(packages_arm64_jack)"
 if [ "$mode" = test ]; then

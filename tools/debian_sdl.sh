@@ -16,11 +16,15 @@
 source "$(dirname "${BASH_SOURCE[0]}")/apt_sources.sh"
 
 # Sets sdl, image and mixer to the source versions (Debian revision included) of the desktop
-# SDL development packages installed here: the other builds use the very same SDL.
+# SDL development packages installed here: the other builds use the very same SDL. Those of the
+# machine's own architecture: with another architecture's installed beside them (multiarch), an
+# unqualified name would give both.
 debian_sdl_versions() {
-  sdl=$(dpkg-query -W -f='${source:Version}' libsdl2-dev)
-  image=$(dpkg-query -W -f='${source:Version}' libsdl2-image-dev)
-  mixer=$(dpkg-query -W -f='${source:Version}' libsdl2-mixer-dev)
+  local arch
+  arch=$(dpkg --print-architecture)
+  sdl=$(dpkg-query -W -f='${source:Version}' "libsdl2-dev:$arch")
+  image=$(dpkg-query -W -f='${source:Version}' "libsdl2-image-dev:$arch")
+  mixer=$(dpkg-query -W -f='${source:Version}' "libsdl2-mixer-dev:$arch")
 }
 
 # Prints the cache key of a platform's build: the SDL versions (debian_sdl_versions sets them),

@@ -44,7 +44,7 @@ version=$(git show HEAD:CMakeLists.txt |
 # for its package's check; the browser, Windows and arm64 builds install what they need
 # themselves.
 source tools/packages.sh
-source tools/build_steps.sh
+source tools/commands.sh
 bash tools/install_missing.sh $packages_build $packages_deb unzip $packages_qemu_arm64
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvick-release.XXXXXX")

@@ -34,16 +34,10 @@ if [ "${1:-}" = release ]; then
   exec bash tools/release.sh "${@:2}"
 fi
 
-usage() {
-  echo "usage: $0 run|test|asan|web [serve|build|test]|windows [build|test]|arm64 [build|test]|release" >&2
-  exit 2
-}
-[ $# -le 1 ] || usage
-mode=${1:-run}
-case "$mode" in
-  run | test | asan) ;;
-  *) usage ;;
-esac
+source tools/packages.sh
+source tools/commands.sh
+command_mode "tools/setup.sh run|test|asan|web [serve|build|test]|windows [build|test]|arm64 [build|test]|release" \
+  run "run test asan" "$@"
 
 # The game is a window: without a display there is nothing to see, so say so before building.
 no_display() {
@@ -54,7 +48,6 @@ if [ "$mode" = run ] && no_display; then
   exit 1
 fi
 
-source tools/packages.sh
 packages=$packages_build
 if [ "$mode" != run ]; then
   # The tests and benchmarks, a real window under a virtual X display among them; the .deb

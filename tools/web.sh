@@ -9,19 +9,10 @@
 #           window on a virtual display: without a display Firefox refuses WebGL)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage() {
-  echo "usage: tools/setup.sh web [serve|build|test]" >&2
-  exit 2
-}
-[ $# -le 1 ] || usage
-mode=${1:-serve}
-case "$mode" in
-  serve | build | test) ;;
-  *) usage ;;
-esac
-
 source tools/packages.sh
-source tools/build_steps.sh
+source tools/commands.sh
+command_mode "tools/setup.sh web [serve|build|test]" serve "serve build test" "$@"
+
 # The desktop build makes the content; Emscripten, and the SDL source packages for the web.
 packages="$packages_build $packages_web $packages_sdl_source"
 if [ "$mode" = test ]; then

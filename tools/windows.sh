@@ -8,20 +8,11 @@
 #           the installer under wine (tests/windows/check.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage() {
-  echo "usage: tools/setup.sh windows [build|test]" >&2
-  exit 2
-}
-[ $# -le 1 ] || usage
-mode=${1:-build}
-case "$mode" in
-  build | test) ;;
-  *) usage ;;
-esac
+source tools/packages.sh
+source tools/commands.sh
+command_mode "tools/setup.sh windows [build|test]" build "build test" "$@"
 stage() { echo "=== windows: $1 (at $SECONDS s)"; }
 
-source tools/packages.sh
-source tools/build_steps.sh
 # The native build makes the content; the cross compiler and NSIS, and the SDL source packages
 # for Windows.
 packages="$packages_build $packages_windows $packages_sdl_source"
