@@ -63,8 +63,14 @@ title_check() {
   fi
   geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
   [ "$geometry" = 512x480 ] || fail "the client area is $geometry, not 512x480"
-  picture "$wid" 0 "$work/title.png"
-  differ=$(compare -metric AE "$reference" "$work/title.png" null: 2>&1 || true)
+  # An emulated program may take a while for its first frame (under qemu on a busy machine,
+  # more than 5 s): the title is read again for up to 60 s until it matches.
+  for _ in $(seq 30); do
+    picture "$wid" 0 "$work/title.png"
+    differ=$(compare -metric AE "$reference" "$work/title.png" null: 2>&1 || true)
+    [ "$differ" != 0 ] || break
+    sleep 2
+  done
   [ "$differ" = 0 ] || fail "the title differs from the Linux build's in $differ pixels"
   echo "  title: $differ of 512 x 480 pixels differ from the Linux build's"
   xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
