@@ -106,6 +106,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A cross build packages for its target, whose Debian name the toolchain file gives
+# (arm64/toolchain.cmake); dpkg-shlibdeps then finds the target's libraries where multiarch put
+# them.
+if(TARVICK_DEBIAN_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TARVICK_DEBIAN_ARCHITECTURE})
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The program without its symbols and debug information.
 set(CPACK_STRIP_FILES ON)

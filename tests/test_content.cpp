@@ -608,9 +608,9 @@ TEST(Content, TheWindowIconIsTheSmallIconUncompressed) {
 }
 
 TEST(Content, ToolsPrintTheirUsageOnHelpAndRefuseUnknownOptions) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the content generator and the tools run on the build machine; a Windows "
-                    "build takes its content from there";
+#if defined(_WIN32) || defined(TARVICK_CROSS_BUILD)
+    GTEST_SKIP() << "the content generator and the tools run on the build machine; a cross "
+                    "build (Windows, arm64) takes its content from there";
 #endif
     struct Case {
         const char* tool;
@@ -651,9 +651,9 @@ TEST(Content, ToolsPrintTheirUsageOnHelpAndRefuseUnknownOptions) {
 }
 
 TEST(Content, GeneratingTwiceGivesTheSameBytesAsTheBuild) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the content generator and the tools run on the build machine; a Windows "
-                    "build takes its content from there";
+#if defined(_WIN32) || defined(TARVICK_CROSS_BUILD)
+    GTEST_SKIP() << "the content generator and the tools run on the build machine; a cross "
+                    "build (Windows, arm64) takes its content from there";
 #endif
     const fs::path tool = fs::path(binary_dir()) / "tools" / "content_gen";
     ASSERT_TRUE(fs::exists(tool)) << tool;

@@ -8,6 +8,8 @@ set -euo pipefail
 # The program is started through the absolute form of the path given (the build tree's program,
 # or the one the package check unpacked into bin/).
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+# A program of another architecture (the arm64 build's) starts through its emulator.
+run=(${TARVICK_EMULATOR:+"$TARVICK_EMULATOR"} "$bin")
 if [ "${TARVICK_IN_XVFB:-}" != 1 ]; then
   exec env TARVICK_IN_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
 fi
@@ -34,7 +36,7 @@ export XDG_DATA_HOME="$work/data"
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 sleep 0.5
-"$bin" 2>"$work/stderr.txt" &
+"${run[@]}" 2>"$work/stderr.txt" &
 game=$!
 
 fail() { echo "FAIL: $*"; cat "$work/stderr.txt"; exit 1; }

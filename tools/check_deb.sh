@@ -5,7 +5,8 @@
 # temporary one when not given): the files it installs, its desktop entry (desktop-file-validate:
 # nothing to report), its metainfo (appstreamcli validate --pedantic: nothing but pedantic
 # hints, which it prints) and that the program, the metainfo, the changelog and the manual page
-# all name the package's version. Needs lintian, desktop-file-utils, appstream and file.
+# all name the package's version, and that the program is built for the package's architecture.
+# Needs lintian, desktop-file-utils, appstream and file.
 set -euo pipefail
 [ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: $0 PACKAGE.deb [FOLDER]" >&2; exit 2; }
 deb=$1
@@ -47,7 +48,19 @@ id=$(sed -n 's|^ *<id>\(.*\)</id> *$|\1|p' "$metainfo")
 [ -f "$root/share/tarvick/content/title.png" ] || fail "content/ is not in share/tarvick/"
 [ ! -e "$root/games/content" ] || fail "content/ was installed beside the program"
 file -b "$root/games/tarvick" | grep -q ", stripped" || fail "the program is not stripped"
-[ "$("$root/games/tarvick" --version)" = "tarvick $version" ] ||
+# The program is built for the package's architecture; one of another architecture than this
+# machine's runs through the emulator TARVICK_EMULATOR names (qemu for arm64).
+arch=$(dpkg-deb -f "$deb" Architecture)
+case $arch in
+  amd64) machine="x86-64" ;;
+  arm64) machine="ARM aarch64" ;;
+  *) fail "no machine known for the architecture $arch" ;;
+esac
+file -b "$root/games/tarvick" | grep -q "^ELF 64-bit LSB .*, $machine," ||
+  fail "the program is not an ELF program for $machine: $(file -b "$root/games/tarvick")"
+echo "the program is an ELF program for $machine"
+run=(${TARVICK_EMULATOR:+"$TARVICK_EMULATOR"} "$root/games/tarvick")
+[ "$("${run[@]}" --version)" = "tarvick $version" ] ||
   fail "the program's --version is not tarvick $version"
 
 desktop="$root/share/applications/$id.desktop"

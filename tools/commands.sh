@@ -1,5 +1,5 @@
 # Sourced, not run. What the commands share (tools/setup.sh, tools/web.sh, tools/windows.sh,
-# tools/release.sh), besides the package lists (tools/packages.sh):
+# tools/arm64.sh, tools/release.sh), besides the package lists (tools/packages.sh):
 #   command_mode USAGE DEFAULT WORDS [WORD]
 #                                       the command's word, checked
 #   native_content FOLDER [TARGET...]   a small desktop build makes FOLDER/content/

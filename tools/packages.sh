@@ -11,6 +11,9 @@
 #   packages_web_test      the browser tests
 #   packages_windows       the Windows build
 #   packages_windows_test  the Windows tests under wine
+#   packages_arm64         the arm64 build (with packages_arm64_jack)
+#   packages_qemu_arm64    qemu's user-mode emulator for arm64 programs
+#   packages_arm64_test    the arm64 tests under qemu
 packages_build="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev"
 packages_display="xvfb xauth"
 packages_window="$packages_display openbox xdotool x11-utils imagemagick"
@@ -29,3 +32,20 @@ packages_windows="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils
 # GoogleTest's source (built with the cross compiler for the suite), wine to run the programs, a
 # real window under a virtual display; unzip for the zip.
 packages_windows_test="googletest wine wine64 $packages_window unzip"
+# The cross compiler and the arm64 libraries, which install beside the build machine's once dpkg
+# knows the arm64 architecture (multiarch); dpkg-dev and file derive the package's dependencies.
+packages_arm64="crossbuild-essential-arm64 libsdl2-dev:arm64 libsdl2-image-dev:arm64"
+packages_arm64="$packages_arm64 libsdl2-mixer-dev:arm64 dpkg-dev file"
+# The arm64 JACK headers (under SDL_mixer's FluidSynth) of the flavour the build machine has: the
+# two conflict across architectures, and apt would otherwise choose the other one.
+packages_arm64_jack() {
+  if dpkg-query -W -f='${Status}' libjack-jackd2-dev 2>/dev/null | grep -q "install ok installed"; then
+    echo libjack-jackd2-dev:arm64
+  else
+    echo libjack-dev:arm64
+  fi
+}
+packages_qemu_arm64="qemu-user-static"
+# GoogleTest's source (built with the cross compiler for the suite), qemu to run the programs, a
+# real window under a virtual display, the package's checks.
+packages_arm64_test="googletest $packages_qemu_arm64 $packages_window $packages_deb"

@@ -10,6 +10,10 @@
 #   tarvick-X.Y.Z-windows-x64.zip, tarvick-X.Y.Z-windows-x64-setup.exe
 #                              the Windows program, portable and as a per-user installer
 #                              (tools/windows.sh; tested by `tools/setup.sh windows test`)
+#   tarvick_X.Y.Z_arm64.deb, tarvick-X.Y.Z-linux-arm64.tar.gz
+#                              the arm64 program cross-built, as a .deb (checked as the amd64
+#                              one, its program run under qemu) and as a tarball of the same
+#                              files (tools/arm64.sh; tested by `tools/setup.sh arm64 test`)
 #   SHA256SUMS                 for `sha256sum -c SHA256SUMS`
 # Refuses a work tree with changes that are not committed (files changed, new files not ignored).
 set -euo pipefail
@@ -36,11 +40,12 @@ version=$(git show HEAD:CMakeLists.txt |
   sed -n 's/^project(tarvick VERSION \([0-9][0-9]*\.[0-9][0-9]*\.[0-9][0-9]*\)[ )].*/\1/p')
 [ -n "$version" ] || { echo "release: no project(tarvick VERSION X.Y.Z) in CMakeLists.txt" >&2; exit 1; }
 
-# To build, to package and check the package, to check the Windows zip; the browser and Windows
-# builds install what they need themselves.
+# To build, to package and check the package, to check the Windows zip, to run the arm64 program
+# for its package's check; the browser, Windows and arm64 builds install what they need
+# themselves.
 source tools/packages.sh
 source tools/commands.sh
-bash tools/install_missing.sh $packages_build $packages_deb unzip
+bash tools/install_missing.sh $packages_build $packages_deb unzip $packages_qemu_arm64
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvick-release.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -78,9 +83,17 @@ windows=$name-windows-x64
 cp "$src/build-windows/$windows.zip" "$src/build-windows/$windows-setup.exe" "$out/"
 unzip -tq "$out/$windows.zip"
 
+stage "the arm64 .deb and tarball from the unpacked archive"
+bash "$src/tools/arm64.sh" build
+arm64_deb=tarvick_${version}_arm64.deb
+arm64_tar=$name-linux-arm64.tar.gz
+cp "$src/build-arm64/$arm64_deb" "$src/build-arm64/$arm64_tar" "$out/"
+TARVICK_EMULATOR=$(command -v qemu-aarch64-static) bash "$src/tools/check_deb.sh" "$out/$arm64_deb"
+tar -tzf "$out/$arm64_tar" >/dev/null
+
 stage "SHA256SUMS"
 (cd "$out" && sha256sum "$name.tar.gz" "$deb" "$name-web.zip" "$windows.zip" "$windows-setup.exe" \
-  >SHA256SUMS && sha256sum -c SHA256SUMS)
+  "$arm64_deb" "$arm64_tar" >SHA256SUMS && sha256sum -c SHA256SUMS)
 
 rm -rf dist-out
 mkdir dist-out
@@ -88,4 +101,4 @@ cp "$out"/* dist-out/
 stage "done"
 echo "dist-out/ holds Tarvick $version:"
 (cd dist-out && ls -l --time-style=+ "$name.tar.gz" "$deb" "$name-web.zip" "$windows.zip" \
-  "$windows-setup.exe" SHA256SUMS)
+  "$windows-setup.exe" "$arm64_deb" "$arm64_tar" SHA256SUMS)

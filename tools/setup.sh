@@ -11,12 +11,15 @@
 #   tools/setup.sh windows [build|test]
 #                         build the Windows program, its zip and its installer with MinGW-w64,
 #                         or build and test them under wine (see tools/windows.sh)
+#   tools/setup.sh arm64 [build|test]
+#                         build the arm64 program, its .deb and its tarball with Debian's cross
+#                         compiler, or build and test them under qemu (see tools/arm64.sh)
 #   tools/setup.sh release
 #                         build every artefact of a release from HEAD into dist-out/ (see
 #                         tools/release.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The browser build, the Windows build and the release have their own scripts, which check
+# The browser, Windows and arm64 builds and the release have their own scripts, which check
 # their words before installing anything.
 if [ "${1:-}" = web ]; then
   exec bash tools/web.sh "${@:2}"
@@ -24,13 +27,16 @@ fi
 if [ "${1:-}" = windows ]; then
   exec bash tools/windows.sh "${@:2}"
 fi
+if [ "${1:-}" = arm64 ]; then
+  exec bash tools/arm64.sh "${@:2}"
+fi
 if [ "${1:-}" = release ]; then
   exec bash tools/release.sh "${@:2}"
 fi
 
 source tools/packages.sh
 source tools/commands.sh
-command_mode "tools/setup.sh run|test|asan|web [serve|build|test]|windows [build|test]|release" \
+command_mode "tools/setup.sh run|test|asan|web [serve|build|test]|windows [build|test]|arm64 [build|test]|release" \
   run "run test asan" "$@"
 
 # The game is a window: without a display there is nothing to see, so say so before building.

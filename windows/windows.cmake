@@ -2,24 +2,7 @@
 # built for Windows (windows/build_sdl.sh): a program of the GUI subsystem with its icon, version
 # information and manifest; the content copied beside it from a build on the build machine (the
 # content generator runs there); and the two things a player downloads, a zip and an installer.
-set(TARVICK_CONTENT "" CACHE PATH "The content/ folder a build on the build machine generated")
-if(NOT EXISTS "${TARVICK_CONTENT}/text.png")
-  message(FATAL_ERROR "Set TARVICK_CONTENT to the content/ folder a native build generated")
-endif()
-
-# The content beside the program (and the tests, which run in the build folder).
-file(GLOB windows_content CONFIGURE_DEPENDS ${TARVICK_CONTENT}/*)
-set(windows_content_stamp ${PROJECT_BINARY_DIR}/windows/content.stamp)
-add_custom_command(
-  OUTPUT ${windows_content_stamp}
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${PROJECT_BINARY_DIR}/content
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${TARVICK_CONTENT} ${PROJECT_BINARY_DIR}/content
-  COMMAND ${CMAKE_COMMAND} -E touch ${windows_content_stamp}
-  DEPENDS ${windows_content}
-  COMMENT "Copying the content beside the program"
-  VERBATIM)
-add_custom_target(content ALL DEPENDS ${windows_content_stamp})
-add_dependencies(tarvick content)
+# The content is copied beside the program (tools/content/cross_content.cmake).
 
 # No console window when started from Explorer; SDL2main's WinMain passes the arguments on as
 # UTF-8.
