@@ -72,7 +72,8 @@ TEST(SettingsFile, MessagesQuoteTheFileEscapedAndCutShort) {
          "ignored line 1, no action " + std::string(37, 'x') + "..."},
         // A line ends at a line break; one carriage return inside it stays in the name.
         {"keys.walk\rup=w\n", "ignored line 1, no action walk\\x0dup"},
-        {"muted=true\nkeys.\xe2\x86\x91\xc2\x9b" "A=w\n",
+        {"muted=true\nkeys.\xe2\x86\x91\xc2\x9b"
+         "A=w\n",
          "ignored line 2, no action \xe2\x86\x91\\xc2\\x9bA"},
     };
     for (const Case& c : cases) {
@@ -134,10 +135,9 @@ TEST(SettingsFile, ASaveRemovesWhatAKilledWriteLeft) {
     write_bytes(place, "muted=false\n");
     write_bytes(place + ".Ab12Cd", "muted=tr");
     write_bytes(place + ".zzzzzz", "");
-    std::vector<std::string> kept = {"settings.txt",         "other.txt.Ab12Cd",
-                                     "settings.txt.Ab12C",   "settings.txt.Ab12Cde",
-                                     "settings.txt.Ab-2Cd",  "settings.txt.new",
-                                     "settings.txt.Folder"};
+    std::vector<std::string> kept = {
+        "settings.txt",        "other.txt.Ab12Cd", "settings.txt.Ab12C", "settings.txt.Ab12Cde",
+        "settings.txt.Ab-2Cd", "settings.txt.new", "settings.txt.Folder"};
     for (std::size_t i = 1; i + 1 < kept.size(); ++i) {
         write_bytes(data + "/" + kept[i], "not a leftover");
     }
