@@ -6,8 +6,8 @@
 //
 // Run from the build folder, so that content/ resolves:
 //   bench/bench_scaling                                   # the software renderer, offscreen
-//   SDL_RENDER_DRIVER= xvfb-run -s "-screen 0 1280x800x24" env SDL_VIDEODRIVER=x11 \
-//       bench/bench_scaling                               # the renderer SDL picks (OpenGL)
+//   SDL_RENDER_DRIVER= SDL_VIDEODRIVER=x11 xvfb-run -s "-screen 0 1280x800x24" bench/bench_scaling
+//                                                         # the renderer SDL picks (OpenGL)
 // SDL_VIDEODRIVER, SDL_RENDER_DRIVER and SDL_AUDIODRIVER default to offscreen, software and
 // dummy when unset; set to empty, the choice is SDL's own.
 #include <benchmark/benchmark.h>
@@ -37,9 +37,9 @@ void step() {
 }
 
 void frames(benchmark::State& state) {
-    GameState state;
-    state.seed = 1;
-    auto* maze = new MazeScreen(state, 0x8D7C6B5Au);  // the level bench_frames measures
+    GameState run;
+    run.seed = 1;
+    auto* maze = new MazeScreen(run, 0x8D7C6B5Au);  // the level bench_frames measures
     game->set_screen(maze);
     bench::stage_heaviest_warehouse(*maze, true, step);
     Graphics& graphics = *game->graphics;

@@ -179,9 +179,7 @@ void Graphics::set_scaling(Scaling scaling) {
         SDL_RenderSetIntegerScale(renderer.get(), SDL_FALSE);
         SDL_SetRenderTarget(renderer.get(), home());
     } else {
-        frame.reset();
-        grown.reset();
-        grown_factor = 0;
+        // The textures stay for a switch back.
         SDL_RenderSetLogicalSize(renderer.get(), config.width, config.height);
         SDL_RenderSetIntegerScale(renderer.get(), config.integer_scale ? SDL_TRUE : SDL_FALSE);
     }
