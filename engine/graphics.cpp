@@ -156,7 +156,114 @@ void Graphics::clear(unsigned int color) {
 }
 
 void Graphics::flip() {
+    if (scaling_mode == Scaling::Fill) {
+        fill_output();
+    }
     SDL_RenderPresent(renderer.get());
+    if (scaling_mode == Scaling::Fill) {
+        SDL_SetRenderTarget(renderer.get(), home());
+    }
+}
+
+void Graphics::set_scaling(Scaling scaling) {
+    if (scaling == scaling_mode) {
+        return;
+    }
+    scaling_mode = scaling;
+    // The logical size belongs to the window's own target: set while it is the target.
+    SDL_SetRenderTarget(renderer.get(), nullptr);
+    if (scaling == Scaling::Fill) {
+        // The frame texture has the logical size itself, and the last pass places the picture
+        // in output pixels.
+        SDL_RenderSetLogicalSize(renderer.get(), 0, 0);
+        SDL_RenderSetIntegerScale(renderer.get(), SDL_FALSE);
+        SDL_SetRenderTarget(renderer.get(), home());
+    } else {
+        // The textures stay for a switch back.
+        SDL_RenderSetLogicalSize(renderer.get(), config.width, config.height);
+        SDL_RenderSetIntegerScale(renderer.get(), config.integer_scale ? SDL_TRUE : SDL_FALSE);
+    }
+}
+
+Graphics::Rect Graphics::fill_rect(int out_w, int out_h, int width, int height) {
+    if (out_w <= 0 || out_h <= 0 || width <= 0 || height <= 0) {
+        return Rect{0, 0, 0, 0};
+    }
+    // Height-bound when the output is relatively wider than the picture; whole pixels, rounded.
+    Rect place{0, 0, out_w, out_h};
+    if (static_cast<long long>(out_w) * height >= static_cast<long long>(out_h) * width) {
+        place.w =
+            static_cast<int>((static_cast<long long>(out_h) * width * 2 + height) / (2LL * height));
+    } else {
+        place.h =
+            static_cast<int>((static_cast<long long>(out_w) * height * 2 + width) / (2LL * width));
+    }
+    place.x = (out_w - place.w) / 2;
+    place.y = (out_h - place.h) / 2;
+    return place;
+}
+
+int Graphics::cover_factor(Rect place, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return 1;
+    }
+    const int across = (place.w + width - 1) / width;
+    const int down = (place.h + height - 1) / height;
+    return std::max({1, across, down});
+}
+
+SDL_Texture* Graphics::home() {
+    if (scaling_mode != Scaling::Fill) {
+        return nullptr;
+    }
+    if (!frame && SDL_RenderTargetSupported(renderer.get())) {
+        frame.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB888,
+                                      SDL_TEXTUREACCESS_TARGET, config.width, config.height));
+        if (frame) {
+            SDL_SetTextureScaleMode(frame.get(), SDL_ScaleModeNearest);
+            SDL_SetTextureBlendMode(frame.get(), SDL_BLENDMODE_NONE);
+        }
+    }
+    return frame.get();
+}
+
+void Graphics::fill_output() {
+    SDL_Renderer* r = renderer.get();
+    SDL_Texture* drawn = home();
+    if (!drawn) {
+        // No target textures: the frame went straight to the window, unscaled.
+        return;
+    }
+    int out_w = 0;
+    int out_h = 0;
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_GetRendererOutputSize(r, &out_w, &out_h);
+    const Rect place = fill_rect(out_w, out_h, config.width, config.height);
+    const int factor = cover_factor(place, config.width, config.height);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    if (place.w == config.width * factor && place.h == config.height * factor) {
+        // A whole multiple fills the place exactly: nothing to shrink.
+        SDL_RenderCopy(r, drawn, nullptr, &place);
+        return;
+    }
+    if (!grown || grown_factor != factor) {
+        grown.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                      config.width * factor, config.height * factor));
+        grown_factor = factor;
+        if (grown) {
+            SDL_SetTextureScaleMode(grown.get(), SDL_ScaleModeLinear);
+            SDL_SetTextureBlendMode(grown.get(), SDL_BLENDMODE_NONE);
+        }
+    }
+    if (!grown) {
+        SDL_RenderCopy(r, drawn, nullptr, &place);
+        return;
+    }
+    SDL_SetRenderTarget(r, grown.get());
+    SDL_RenderCopy(r, drawn, nullptr, nullptr);
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderCopy(r, grown.get(), nullptr, &place);
 }
 
 void Graphics::toggle_fullscreen() {
@@ -387,7 +494,7 @@ void Graphics::begin_layer(Layer& layer) {
 }
 
 void Graphics::end_layer() {
-    SDL_SetRenderTarget(renderer.get(), nullptr);
+    SDL_SetRenderTarget(renderer.get(), home());
 }
 
 void Graphics::blit_layer(const Layer& layer, Rect source, Rect dest, bool blend) {
@@ -402,6 +509,10 @@ void Graphics::lose_layers(bool device) {
         textures.clear();
         last_file.clear();
         last_texture = nullptr;
+        frame.reset();
+        grown.reset();
+        grown_factor = 0;
+        SDL_SetRenderTarget(renderer.get(), home());
         return;
     }
     for (auto& entry : layers) {

@@ -35,6 +35,20 @@ public:
     void clear();
     void clear(unsigned int color);
     void flip();
+
+    // How the picture grows to the window: by whole multiples only, with black around it
+    // (Sharp, as the config's integer_scale sets it up), or as large as the window takes at its
+    // own shape (Fill). Fill draws each frame into a picture-sized texture, grows that by the
+    // smallest whole multiple that covers its place on the output and shrinks the result
+    // smoothly into that place, so that every picture pixel comes out equally wide.
+    enum class Scaling { Sharp, Fill };
+    void set_scaling(Scaling scaling);
+    Scaling scaling() const { return scaling_mode; }
+    // Where Fill puts a picture of width x height on an output of out_w x out_h pixels: as large
+    // as fits at the picture's shape, centred, the rest left black.
+    static Rect fill_rect(int out_w, int out_h, int width, int height);
+    // The smallest whole multiple of width x height that covers place (at least 1).
+    static int cover_factor(Rect place, int width, int height);
     void toggle_fullscreen();
     void set_window_size();
     // Shows a picture of the content folder as the window's icon. It is not one of the images
@@ -115,6 +129,17 @@ public:
 private:
     SdlPtr<SDL_Window> window;
     SdlPtr<SDL_Renderer> renderer;
+    Scaling scaling_mode = Scaling::Sharp;
+    // With Fill: the frame as drawn, at the logical size; and grown by a whole multiple, the
+    // picture that is shrunk onto the output.
+    SdlPtr<SDL_Texture> frame;
+    SdlPtr<SDL_Texture> grown;
+    int grown_factor = 0;
+    // Where drawing goes outside layers: the window, or with Fill the frame texture (made on
+    // first use, and again after a device reset).
+    SDL_Texture* home();
+    // Grows the frame and shrinks it onto the output.
+    void fill_output();
 
 public:
     // Keyed by "content/" and the file name; a null texture marks a file that failed to load.

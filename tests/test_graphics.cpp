@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -366,4 +367,99 @@ TEST(GraphicsWindow, TheGameDrawsOnTheDummyVideoDriver) {
     const auto p = read_pixels(*game.graphics);
     EXPECT_EQ(pixel(p, 512, 10, 10), 0x204060FFu);
     EXPECT_EQ(pixel(p, 512, 500, 20), 0x204060FFu);
+}
+
+TEST(GraphicsFill, ThePictureTakesTheLargestPlaceOfItsShapeAndAWholeMultipleCoversIt) {
+    struct Case {
+        int out_w, out_h;
+        Graphics::Rect place;
+        int factor;
+    };
+    const Case cases[] = {
+        {1280, 800, {213, 0, 853, 800}, 2},     // a handheld PC, many laptops
+        {1366, 768, {273, 0, 819, 768}, 2},     // the commonest laptop screen
+        {1920, 1080, {384, 0, 1152, 1080}, 3},  // a TV
+        {1024, 960, {0, 0, 1024, 960}, 2},      // a whole multiple: nothing to shrink
+        {512, 960, {0, 240, 512, 480}, 1},      // taller than the picture: bound by the width
+        {640, 480, {64, 0, 512, 480}, 1},       // a handheld's 640 x 480
+    };
+    for (const Case& c : cases) {
+        const Graphics::Rect place = Graphics::fill_rect(c.out_w, c.out_h, 512, 480);
+        EXPECT_EQ(place.x, c.place.x) << c.out_w << "x" << c.out_h;
+        EXPECT_EQ(place.y, c.place.y) << c.out_w << "x" << c.out_h;
+        EXPECT_EQ(place.w, c.place.w) << c.out_w << "x" << c.out_h;
+        EXPECT_EQ(place.h, c.place.h) << c.out_w << "x" << c.out_h;
+        EXPECT_EQ(Graphics::cover_factor(place, 512, 480), c.factor) << c.out_w << "x" << c.out_h;
+    }
+}
+
+namespace {
+
+// The whole output of the window, as presented last.
+std::vector<std::uint32_t> read_output(Graphics& g, int w, int h) {
+    SDL_Texture* target = SDL_GetRenderTarget(g.sdl_renderer());
+    SDL_SetRenderTarget(g.sdl_renderer(), nullptr);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h));
+    SDL_RenderReadPixels(g.sdl_renderer(), nullptr, SDL_PIXELFORMAT_RGBA8888, pixels.data(), w * 4);
+    SDL_SetRenderTarget(g.sdl_renderer(), target);
+    return pixels;
+}
+
+std::uint32_t red_of(std::uint32_t rgba) {
+    return rgba >> 24;
+}
+
+}  // namespace
+
+// Nearest-neighbour at 1.67 x would draw some picture pixels one screen pixel wide and others
+// two: a single bright column then leaves twice the light of another.
+TEST(GraphicsFill, EveryPicturePixelComesOutEquallyWideAndInItsPlace) {
+    SdlSession sdl;
+    std::unique_ptr<Graphics> g = make_graphics(512, 480);
+    SDL_SetWindowSize(g->sdl_window(), 1280, 800);
+    SDL_PumpEvents();  // the renderer takes the new size from the window event
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(g->sdl_renderer(), &w, &h);
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 800);
+    g->set_scaling(Graphics::Scaling::Fill);
+    EXPECT_EQ(g->scaling(), Graphics::Scaling::Fill);
+
+    // The picture's place: red from column 213 to 1065, black around it.
+    g->clear(0xFF0000FF);
+    g->flip();
+    auto out = read_output(*g, w, h);
+    for (int y : {0, 400, 799}) {
+        EXPECT_EQ(red_of(pixel(out, w, 212, y)), 0u) << y;
+        EXPECT_EQ(red_of(pixel(out, w, 213, y)), 255u) << y;
+        EXPECT_EQ(red_of(pixel(out, w, 1065, y)), 255u) << y;
+        EXPECT_EQ(red_of(pixel(out, w, 1066, y)), 0u) << y;
+    }
+
+    // One lit column at a time: the light it leaves on a row is the same wherever it stands.
+    std::vector<long> light;
+    for (int column : {0, 1, 2, 3, 4, 5, 100, 255, 256, 510, 511}) {
+        g->clear();
+        g->draw_rect({column, 0}, {column + 1, 480}, 0xFFFFFFFF, true);
+        g->flip();
+        out = read_output(*g, w, h);
+        long sum = 0;
+        for (int x = 0; x < w; ++x) {
+            sum += static_cast<long>(red_of(pixel(out, w, x, 400)));
+        }
+        light.push_back(sum);
+    }
+    const auto [least, most] = std::minmax_element(light.begin(), light.end());
+    // 853 / 512 screen pixels of full light each; one screen pixel more or less (what
+    // nearest-neighbour gives) would differ by 255, smoothing's rounding by a few.
+    EXPECT_NEAR(static_cast<double>(*least), 255.0 * 853 / 512, 255.0 * 0.25);
+    EXPECT_LE(static_cast<double>(*most - *least), 255.0 * 0.25);
+
+    // Back to whole multiples: drawing goes to the window itself again, at the logical size.
+    g->set_scaling(Graphics::Scaling::Sharp);
+    g->clear(0x00FF00FF);
+    const auto picture = read_pixels(*g);
+    EXPECT_EQ(pixel(picture, 512, 0, 0), 0x00FF00FFu);
+    EXPECT_EQ(pixel(picture, 512, 511, 479), 0x00FF00FFu);
 }
