@@ -218,7 +218,7 @@ TEST(SettingsWriter, AFailedSaveSaysSoInThePauseMenu) {
     tap(SDL_SCANCODE_SPACE);
     ASSERT_TRUE(game.menu.capturing);
     tap(SDL_SCANCODE_K);
-    EXPECT_EQ(game.input.action_keys[0], (std::vector<int>{SDL_SCANCODE_K, SDL_SCANCODE_UP}));
+    EXPECT_EQ(game.input.keys_of(0), (std::vector<int>{SDL_SCANCODE_K, SDL_SCANCODE_UP}));
     EXPECT_FALSE(game.settings_writer->wait());
     ASSERT_TRUE(game.step(now += 16));
     const std::string note = "not saved: " + Util::printable(reason, 40 - 11);
