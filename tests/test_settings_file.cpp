@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/input.h"
 #include "engine/settings.h"
+#include "game/config.h"
 #include "tests/support.h"
 
 using testing_support::CaptureStderr;
@@ -76,10 +78,13 @@ TEST(SettingsFile, MessagesQuoteTheFileEscapedAndCutShort) {
          "A=w\n",
          "ignored line 2, no action \xe2\x86\x91\\xc2\\x9bA"},
     };
+    // The actions are the game's: only a game's table tells which names are no action.
+    Input input;
+    input.set_controls(kConfig.controls);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);
         std::string problem;
-        Settings::parse(c.text, &problem);
+        Settings::parse(c.text, &problem, &input);
         EXPECT_EQ(problem, c.problem);
     }
     // And so on the terminal.
@@ -87,7 +92,7 @@ TEST(SettingsFile, MessagesQuoteTheFileEscapedAndCutShort) {
     const std::string place = folder.root() + "/settings.txt";
     write_bytes(place, cases[0].text);
     CaptureStderr err;
-    Settings::load(place);
+    Settings::load(place, &input);
     EXPECT_EQ(err.text(), "Settings " + place + ": " + cases[0].problem + "\n");
 }
 
