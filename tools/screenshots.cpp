@@ -31,7 +31,9 @@ void save(Graphics& graphics, const Screen& screen, const std::string& path,
           const PauseMenu* menu = nullptr) {
     graphics.clear();
     if (menu) {
-        screen.draw_paused(graphics, menu->view(Input(), Settings(), false));
+        Input input;
+        input.set_controls(kConfig.controls);
+        screen.draw_paused(graphics, menu->view(input, Settings(), false));
     } else {
         screen.draw(graphics);
     }
@@ -98,6 +100,7 @@ int main(int argc, char* argv[]) {
         run(maze, audio, 150, [](int) { return holding({Input::Button::Up}); });
         save(graphics, maze, out + "/shot-maze.png");
         PauseMenu menu;
+        menu.words = kConfig.menu_words;
         menu.open(true);
         menu.chosen = static_cast<int>(PauseMenu::Item::Sound);
         save(graphics, maze, out + "/shot-maze-paused.png", &menu);
